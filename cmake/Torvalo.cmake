@@ -1,0 +1,42 @@
+# Shared compile settings for every Torvalo target.
+add_library(torvalo_options INTERFACE)
+target_compile_options(torvalo_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+if(TORVALO_WERROR)
+  target_compile_options(torvalo_options INTERFACE -Werror)
+endif()
+if(TORVALO_SANITIZE)
+  target_compile_options(torvalo_options INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(torvalo_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_compile_definitions(torvalo_options INTERFACE
+  TORVALO_ASSET_DIR="${TORVALO_ASSET_DIR}"
+  $<$<CONFIG:Debug>:TORVALO_IN_HOUSE_BUILD=1>)
+
+# Adds every listed folder that has a CMakeLists.txt; folders arrive as subsystems are built.
+function(torvalo_add_present_subdirs)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt")
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# torvalo_library(NAME folder DEPS ...): a static library of every source in the folder.
+function(torvalo_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC torvalo_options ${ARG_DEPS})
+endfunction()
+
+# torvalo_test(NAME DEPS ...): a GoogleTest program of every *.cpp in the folder.
+function(torvalo_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} torvalo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+endfunction()
