@@ -14,11 +14,12 @@
 namespace platform {
 namespace {
 Runtime* g_runtime = nullptr;
+std::uint64_t g_nextRuntimeId = 1;
 }
 
 using detail::Clocks;
 
-Runtime::Runtime(Backend& backend) : backend_(backend), systems_(std::size_t(SystemPhase::Count)) {
+Runtime::Runtime(Backend& backend) : backend_(backend), id_(g_nextRuntimeId++), systems_(std::size_t(SystemPhase::Count)) {
     assert(!g_runtime && "one runtime at a time");
     g_runtime = this;
     Clocks() = detail::TimeState{};

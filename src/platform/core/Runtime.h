@@ -38,6 +38,8 @@ public:
     static Runtime& Instance();
     static bool Exists();
 
+    /// Unique per runtime for the whole process (systems use it to notice a new runtime).
+    std::uint64_t id() const { return id_; }
     /// Runs one whole frame.
     void Frame();
     Backend& backend() { return backend_; }
@@ -87,6 +89,7 @@ private:
     void ForEachLiveStarted(F&& f);
 
     Backend& backend_;
+    std::uint64_t id_;
     std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects_;
     std::vector<Behaviour*> behaviours_;
     bool behavioursDirty_ = false;
