@@ -42,6 +42,9 @@ struct Values {
     static std::optional<bool> ParseBool(std::string_view text);
 };
 
+/// Registers the runtime's own names (Time.time, Time.frameCount, Time.timeScale).
+void RegisterRuntimeValues();
+
 struct Actions {
     /// Returns false with a reason when the arguments are wrong or the action cannot run now.
     using Action = std::function<bool(const std::vector<std::string>& args, std::string& reason)>;

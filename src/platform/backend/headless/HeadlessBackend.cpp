@@ -1,8 +1,17 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Runtime.h"
 
 namespace platform {
+
+HeadlessBackend::HeadlessBackend(double frameSeconds) : frameSeconds_(frameSeconds) {
+    Clock::ResetOffset();
+    const DateTime launch = Clock::SystemUtcNow();
+    Clock::SetSource([launch, this] { return launch.AddSeconds(now_); });
+}
+
+HeadlessBackend::~HeadlessBackend() { Clock::ResetSource(); }
 
 double HeadlessBackend::BeginFrame() {
     // Real time, unscaled time and (at scale 1) game time all read N/60 s after frame N began.

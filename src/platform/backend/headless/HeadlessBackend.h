@@ -8,7 +8,9 @@ namespace platform {
 class HeadlessBackend : public Backend {
 public:
     /// frameSeconds: the virtual length of one frame (s).
-    explicit HeadlessBackend(double frameSeconds = 1.0 / 60.0) : frameSeconds_(frameSeconds) {}
+    /// The calendar (Clock::UtcNow) moves with the virtual clock from the moment this is made.
+    explicit HeadlessBackend(double frameSeconds = 1.0 / 60.0);
+    ~HeadlessBackend() override;
 
     double BeginFrame() override;
     double RealTimeNow() const override { return now_; }

@@ -1,0 +1,31 @@
+#pragma once
+// The torvalo program's command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvalo {
+
+struct LaunchOptions {
+    bool headless = false;
+    bool render = false;
+    bool help = false;
+    bool fullscreen = false;
+    std::string script;
+    std::string dataDir;  ///< empty: the user's data folder
+    std::optional<std::uint64_t> seed;
+    std::int64_t frames = 0;  ///< 0: no limit
+    std::string remoteConfig;
+    std::optional<int> memoryMb;
+    std::string scene;
+};
+
+/// Reads the arguments after the program name; false with a message naming the bad option.
+bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& options, std::string& error);
+/// The --help text.
+std::string LaunchUsage();
+/// $XDG_DATA_HOME/torvalo, else ~/.local/share/torvalo, else ./torvalo-data.
+std::string DefaultDataDir();
+
+}  // namespace torvalo

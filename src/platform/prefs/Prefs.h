@@ -1,0 +1,73 @@
+#pragma once
+// The game's save data: a crash-safe key-value store (32-bit integers, floats and texts) in one
+// SQLite file in the data folder. Every write is its own committed transaction unless a Batch is
+// open; reads come from an in-memory copy loaded when the store opens.
+// Main thread only.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+/// The one open preference store of the program.
+struct Prefs {
+    /// Creates dataDir when missing and opens (or creates) prefs.sqlite3 in it. A damaged file is
+    /// moved aside and replaced by an empty store. False, with the reason in *error, when the folder
+    /// cannot be created or written, another process holds it, or SQLite fails. Closes any store
+    /// already open first.
+    static bool Open(const std::filesystem::path& dataDir, std::string* error);
+    /// Checkpoints the log into the file with a full sync, closes it and releases the folder.
+    /// Safe when nothing is open.
+    static void Close();
+    static bool IsOpen();
+    /// The open store's file; empty when none is open.
+    static std::filesystem::path FilePath();
+
+    /// The stored integer, or def when the key is missing, holds another type or nothing is open.
+    static std::int32_t GetInt(std::string_view key, std::int32_t def = 0);
+    static float GetFloat(std::string_view key, float def = 0.f);
+    static std::string GetString(std::string_view key, std::string_view def = {});
+    /// True when the key holds a value of any type.
+    static bool HasKey(std::string_view key);
+
+    /// Stores the value (replacing one of any type) and commits it, unless a Batch is open.
+    static void SetInt(std::string_view key, std::int32_t value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    /// Copies the write-ahead log into the file and syncs it (when the game loses focus).
+    static void Save();
+
+    /// Called right after each transaction that changed something is committed: once per single
+    /// write, once per outermost Batch. It must not write to the store. Empty: none.
+    static void SetCommitObserver(std::function<void()> observer);
+
+    /// Writes made while a Batch lives are committed together when the outermost one ends, or
+    /// rolled back (in the file and in the in-memory copy) on Cancel or when an exception unwinds
+    /// through it. A nested Batch joins the outer one's transaction; cancelling it undoes only the
+    /// writes made since it began. Ending a batch ends every batch opened inside it that is still open.
+    class Batch {
+    public:
+        Batch();
+        /// Commits, or rolls back when an exception is unwinding through the scope.
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+        /// Ends the batch keeping its writes (outermost: commits to the file). False when they
+        /// were lost instead (a write or the commit failed) or the batch had already ended.
+        bool Commit();
+        /// Ends the batch, undoing its writes.
+        void Cancel();
+
+    private:
+        std::uint64_t serial_ = 0;
+        int uncaught_ = 0;
+    };
+};
+
+}  // namespace platform

@@ -1,0 +1,371 @@
+// Values, types, deletion, batches and the commit observer of the preference store.
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "PrefsTestSupport.h"
+#include "platform/core/Log.h"
+
+namespace torvalo::test {
+namespace {
+
+using platform::Prefs;
+using namespace std::string_literals;
+
+// Keys that break naive SQL, C strings or encodings.
+const std::vector<std::string> kAwkwardKeys = {
+    "",
+    "plain",
+    "it's \"quoted\"",
+    "'); DROP TABLE prefs; --",
+    "naïve ключ 車 🚗",
+    "nul\0inside"s,
+    "line\nbreak\ttab",
+    std::string(5000, 'k'),
+};
+
+using PrefsValues = PrefsFixture;
+
+TEST_F(PrefsValues, EveryTypeRoundTripsWithAwkwardKeysAcrossReopen) {
+    const std::vector<std::int32_t> ints = {0, -1, 7, std::numeric_limits<std::int32_t>::min(),
+                                            std::numeric_limits<std::int32_t>::max()};
+    const std::vector<float> floats = {0.1f,
+                                       -0.0f,
+                                       3.4028235e38f,
+                                       std::numeric_limits<float>::denorm_min(),
+                                       -std::numeric_limits<float>::infinity(),
+                                       1234.5678f};
+    const std::vector<std::string> texts = {
+        "",          "True,False,False", "25/12/2023 00:00:00",   "'\"; --",
+        "ünïcödé 🚗", "a\0b\0"s,          std::string(100000, 'x')};
+    auto check = [&](const char* when) {
+        for (std::size_t i = 0; i < kAwkwardKeys.size(); ++i) {
+            const std::string& key = kAwkwardKeys[i];
+            SCOPED_TRACE(std::string(when) + " key #" + std::to_string(i));
+            EXPECT_EQ(Prefs::GetInt("i/" + key, 99), ints[i % ints.size()]);
+            const float f = Prefs::GetFloat("f/" + key, 99.f);
+            const float want = floats[i % floats.size()];
+            EXPECT_EQ(f, want);
+            EXPECT_EQ(std::signbit(f), std::signbit(want));
+            EXPECT_EQ(Prefs::GetString("s/" + key, "default"), texts[i % texts.size()]);
+            EXPECT_EQ(Prefs::GetString(key, "default"), texts[(i + 1) % texts.size()]);
+            EXPECT_TRUE(Prefs::HasKey(key));
+        }
+    };
+    for (std::size_t i = 0; i < kAwkwardKeys.size(); ++i) {
+        const std::string& key = kAwkwardKeys[i];
+        Prefs::SetInt("i/" + key, ints[i % ints.size()]);
+        Prefs::SetFloat("f/" + key, floats[i % floats.size()]);
+        Prefs::SetString("s/" + key, texts[i % texts.size()]);
+        Prefs::SetString(key, texts[(i + 1) % texts.size()]);
+    }
+    check("before reopen");
+    Reopen();
+    check("after reopen");
+    EXPECT_EQ(Prefs::FilePath(), File());
+}
+
+TEST_F(PrefsValues, NanFloatSurvivesReopen) {
+    Prefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE(std::isnan(Prefs::GetFloat("nan", 1.f)));
+    Reopen();
+    EXPECT_TRUE(std::isnan(Prefs::GetFloat("nan", 1.f)));
+}
+
+TEST_F(PrefsValues, ReadOfAnotherTypeOrMissingKeyGivesTheDefault) {
+    Prefs::SetInt("int", 5);
+    Prefs::SetFloat("float", 2.5f);
+    Prefs::SetString("text", "12");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "in memory" : "from the file");
+        EXPECT_EQ(Prefs::GetFloat("int", -1.f), -1.f);
+        EXPECT_EQ(Prefs::GetString("int", "d"), "d");
+        EXPECT_EQ(Prefs::GetInt("float", -1), -1);
+        EXPECT_EQ(Prefs::GetString("float"), "");
+        EXPECT_EQ(Prefs::GetInt("text", -1), -1);
+        EXPECT_EQ(Prefs::GetFloat("text", -1.f), -1.f);
+        EXPECT_EQ(Prefs::GetInt("missing"), 0);
+        EXPECT_EQ(Prefs::GetInt("missing", 42), 42);
+        EXPECT_EQ(Prefs::GetFloat("missing"), 0.f);
+        EXPECT_EQ(Prefs::GetString("missing", "fallback"), "fallback");
+        EXPECT_FALSE(Prefs::HasKey("missing"));
+        Reopen();
+    }
+    // A write of another type replaces the value and its type.
+    Prefs::SetString("int", "now text");
+    EXPECT_EQ(Prefs::GetInt("int", -1), -1);
+    EXPECT_EQ(Prefs::GetString("int"), "now text");
+}
+
+TEST_F(PrefsValues, DeleteKeyAndDeleteAllReachTheFile) {
+    for (const std::string& key : kAwkwardKeys) Prefs::SetInt(key, 1);
+    Prefs::DeleteKey(kAwkwardKeys[3]);
+    Prefs::DeleteKey("never written");
+    Reopen();
+    for (std::size_t i = 0; i < kAwkwardKeys.size(); ++i)
+        EXPECT_EQ(Prefs::HasKey(kAwkwardKeys[i]), i != 3) << i;
+    Prefs::DeleteAll();
+    EXPECT_FALSE(Prefs::HasKey("plain"));
+    Reopen();
+    for (const std::string& key : kAwkwardKeys) EXPECT_FALSE(Prefs::HasKey(key));
+    Prefs::SetInt("after", 3);
+    EXPECT_EQ(Prefs::GetInt("after"), 3);
+}
+
+TEST_F(PrefsValues, ClosedStoreReadsDefaultsAndDropsWritesWithALogLine) {
+    Prefs::SetInt("kept", 1);
+    Prefs::Close();
+    Prefs::Close();
+    EXPECT_FALSE(Prefs::IsOpen());
+    EXPECT_EQ(Prefs::GetInt("kept", 9), 9);
+    platform::LogCapture log;
+    Prefs::SetInt("lost", 2);
+    EXPECT_TRUE(log.Contains("not open")) << "no log line for a write to a closed store";
+    EXPECT_TRUE(log.Contains("'lost'"));
+    {
+        Prefs::Batch batch;
+        Prefs::SetInt("lost", 3);
+    }
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("kept"), 1);
+    EXPECT_FALSE(Prefs::HasKey("lost"));
+}
+
+TEST_F(PrefsValues, ObserverSeesOneCommitPerWriteAndPerBatch) {
+    int commits = 0;
+    Prefs::SetCommitObserver([&] { ++commits; });
+    Prefs::SetInt("a", 1);
+    Prefs::SetFloat("b", 1.f);
+    Prefs::SetString("c", "x");
+    Prefs::DeleteKey("c");
+    EXPECT_EQ(commits, 4);
+    Prefs::DeleteKey("missing");  // changes nothing, so commits nothing
+    EXPECT_EQ(commits, 4);
+    {
+        Prefs::Batch batch;
+        Prefs::SetInt("a", 2);
+        Prefs::SetInt("d", 3);
+        {
+            Prefs::Batch inner;
+            Prefs::SetInt("e", 4);
+        }
+        EXPECT_EQ(commits, 4) << "a write inside a batch committed on its own";
+    }
+    EXPECT_EQ(commits, 5);
+    { Prefs::Batch empty; }
+    {
+        Prefs::Batch cancelled;
+        Prefs::SetInt("a", 9);
+        cancelled.Cancel();
+    }
+    EXPECT_EQ(commits, 5);
+}
+
+TEST_F(PrefsValues, BatchCommitsTogetherOrRollsBackFileAndMemory) {
+    Prefs::SetInt("coins", 500);
+    {
+        Prefs::Batch purchase;
+        Prefs::SetInt("coins", 200);
+        Prefs::SetInt("owned", 1);
+        EXPECT_EQ(Prefs::GetInt("coins"), 200) << "reads inside a batch see its writes";
+        EXPECT_TRUE(purchase.Commit());
+        EXPECT_FALSE(purchase.Commit()) << "a batch ends once";
+    }
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("coins"), 200);
+    EXPECT_EQ(Prefs::GetInt("owned"), 1);
+
+    {
+        Prefs::Batch purchase;
+        Prefs::SetInt("coins", 0);
+        Prefs::SetString("owned", "changed type");
+        Prefs::DeleteAll();
+        Prefs::SetInt("new", 1);
+        purchase.Cancel();
+    }
+    auto unchanged = [] {
+        EXPECT_EQ(Prefs::GetInt("coins"), 200);
+        EXPECT_EQ(Prefs::GetInt("owned"), 1);
+        EXPECT_FALSE(Prefs::HasKey("new"));
+    };
+    unchanged();
+    try {
+        Prefs::Batch purchase;
+        Prefs::SetInt("coins", 0);
+        throw std::runtime_error("advert failed");
+    } catch (const std::runtime_error&) {
+    }
+    unchanged();
+    Reopen();
+    unchanged();
+}
+
+TEST_F(PrefsValues, NestedBatchesJoinTheOutermost) {
+    int commits = 0;
+    Prefs::SetCommitObserver([&] { ++commits; });
+    {
+        Prefs::Batch outer;
+        Prefs::SetInt("outer", 1);
+        {
+            Prefs::Batch kept;
+            Prefs::SetInt("kept", 1);
+        }
+        {
+            Prefs::Batch undone;
+            Prefs::SetInt("outer", 2);
+            Prefs::SetInt("undone", 1);
+            undone.Cancel();
+        }
+        EXPECT_EQ(Prefs::GetInt("outer"), 1);
+        EXPECT_FALSE(Prefs::HasKey("undone"));
+        Prefs::Close();  // nothing of the open batches may reach the file
+        Reopen();
+        EXPECT_FALSE(Prefs::HasKey("outer"));
+        EXPECT_FALSE(Prefs::HasKey("kept"));
+    }
+    {
+        Prefs::Batch outer;
+        Prefs::SetInt("outer", 1);
+        Prefs::Batch inner;
+        Prefs::SetInt("inner", 1);
+        EXPECT_TRUE(outer.Commit()) << "ending the outer batch takes the open inner one with it";
+        EXPECT_FALSE(inner.Commit());
+    }
+    EXPECT_EQ(commits, 1);
+    {
+        Prefs::Batch outer;
+        Prefs::SetInt("inner", 2);
+        Prefs::Batch inner;
+        Prefs::SetInt("outer", 2);
+        outer.Cancel();
+    }
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("outer"), 1);
+    EXPECT_EQ(Prefs::GetInt("inner"), 1);
+}
+
+TEST_F(PrefsValues, SaveEmptiesTheLogIntoTheFile) {
+    Prefs::SetInt("a", 1);
+    const std::filesystem::path wal = File().string() + "-wal";
+    ASSERT_GT(std::filesystem::file_size(wal), 0u) << "writes should go to the write-ahead log";
+    Prefs::Save();
+    EXPECT_EQ(std::filesystem::file_size(wal), 0u);
+    {
+        platform::LogCapture log;
+        Prefs::Batch batch;
+        Prefs::SetInt("a", 2);
+        Prefs::Save();  // focus lost in the middle of a purchase: saved once it is committed
+        Prefs::SetInt("c", 3);
+        EXPECT_TRUE(batch.Commit());
+        EXPECT_EQ(std::filesystem::file_size(wal), 0u);
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front();
+    }
+    Prefs::SetInt("b", 2);
+    Prefs::Close();
+    EXPECT_TRUE(!std::filesystem::exists(wal) || std::filesystem::file_size(wal) == 0);
+}
+
+// Checkpoints wait for Save, but a session that never loses focus must not grow the log forever.
+TEST_F(PrefsValues, LogOfALongSessionStaysBounded) {
+    const std::filesystem::path wal = File().string() + "-wal";
+    for (int i = 0; i < 10000; ++i) Prefs::SetInt("distance", i);
+    EXPECT_LT(std::filesystem::file_size(wal), 20u << 20) << "ten thousand writes of 4 KiB pages kept";
+    EXPECT_EQ(Prefs::GetInt("distance"), 9999);
+}
+
+// The layout other tools and later versions rely on (see docs/save-format.md).
+TEST_F(PrefsValues, FileHoldsTypedRowsInWriteAheadMode) {
+    Prefs::SetInt("i", -5);
+    Prefs::SetFloat("f", 0.5f);
+    Prefs::SetString("s", "x");
+    Prefs::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::vector<std::string> rows;
+    auto collect = [](void* out, int n, char** values, char**) {
+        std::string row;
+        for (int i = 0; i < n; ++i) row += std::string(i ? "|" : "") + (values[i] ? values[i] : "NULL");
+        static_cast<std::vector<std::string>*>(out)->push_back(row);
+        return 0;
+    };
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode; PRAGMA user_version; PRAGMA application_id;"
+                           "SELECT key, type, typeof(value), value FROM prefs ORDER BY key",
+                           collect, &rows, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, (std::vector<std::string>{"wal", "1", "1414682192", "f|float|real|0.5",
+                                              "i|int|integer|-5", "s|text|text|x"}));
+}
+
+// A second connection holding the write lock stands in for any failure of the file at run time.
+TEST_F(PrefsValues, WriteThatSqliteRefusesIsLoggedAndNotKept) {
+    Prefs::SetInt("coins", 10);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        platform::LogCapture log;
+        Prefs::SetInt("coins", 20);
+        EXPECT_TRUE(log.Contains("'coins'") && log.Contains("locked"))
+            << "no line with the key and the reason";
+        EXPECT_EQ(Prefs::GetInt("coins"), 10);
+
+        log.Clear();
+        Prefs::Batch batch;
+        Prefs::SetInt("coins", 30);
+        Prefs::SetInt("owned", 1);
+        EXPECT_TRUE(log.Contains("batch"));
+        EXPECT_FALSE(batch.Commit());
+        EXPECT_EQ(Prefs::GetInt("coins"), 10);
+        EXPECT_FALSE(Prefs::HasKey("owned"));
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    Prefs::SetInt("coins", 40);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("coins"), 40);
+    EXPECT_FALSE(Prefs::HasKey("owned"));
+}
+
+// A file size limit makes every write to the log fail, as a full disk does.
+TEST_F(PrefsValues, FullDiskLosesOnlyTheFailedWrites) {
+    Prefs::SetInt("coins", 10);
+    Prefs::Save();  // empties the log, so the next commit must write to it
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    platform::LogCapture log;
+    Prefs::SetInt("coins", 20);
+    bool batchKept = true;
+    {
+        Prefs::Batch purchase;
+        Prefs::SetInt("coins", 0);
+        Prefs::SetInt("owned", 1);
+        batchKept = purchase.Commit();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(log.Contains("'coins'")) << "no line names the key of the failed write";
+    EXPECT_FALSE(batchKept);
+    EXPECT_EQ(Prefs::GetInt("coins"), 10);
+    EXPECT_FALSE(Prefs::HasKey("owned"));
+    Prefs::SetInt("later", 1);
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("coins"), 10);
+    EXPECT_FALSE(Prefs::HasKey("owned"));
+    EXPECT_EQ(Prefs::GetInt("later"), 1);
+}
+
+}  // namespace
+}  // namespace torvalo::test
