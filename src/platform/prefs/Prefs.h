@@ -21,25 +21,33 @@ struct Prefs {
     /// Checkpoints the log into the file with a full sync, closes it and releases the folder.
     /// Safe when nothing is open.
     static void Close();
+    /// True between a successful Open and Close.
     static bool IsOpen();
     /// The open store's file; empty when none is open.
     static std::filesystem::path FilePath();
 
     /// The stored integer, or def when the key is missing, holds another type or nothing is open.
     static std::int32_t GetInt(std::string_view key, std::int32_t def = 0);
+    /// The stored float, or def (same rule as GetInt).
     static float GetFloat(std::string_view key, float def = 0.f);
+    /// The stored text, or def (same rule as GetInt).
     static std::string GetString(std::string_view key, std::string_view def = {});
     /// True when the key holds a value of any type.
     static bool HasKey(std::string_view key);
 
     /// Stores the value (replacing one of any type) and commits it, unless a Batch is open.
     static void SetInt(std::string_view key, std::int32_t value);
+    /// Stores a float (NaN included) like SetInt.
     static void SetFloat(std::string_view key, float value);
+    /// Stores a text (any bytes) like SetInt.
     static void SetString(std::string_view key, std::string_view value);
+    /// Removes the key's value, whatever its type.
     static void DeleteKey(std::string_view key);
+    /// Removes every key.
     static void DeleteAll();
 
-    /// Copies the write-ahead log into the file and syncs it (when the game loses focus).
+    /// Copies the write-ahead log into the file and syncs it (when the game loses focus); inside a
+    /// Batch, once the outermost one has ended.
     static void Save();
 
     /// Called right after each transaction that changed something is committed: once per single
@@ -52,6 +60,7 @@ struct Prefs {
     /// writes made since it began. Ending a batch ends every batch opened inside it that is still open.
     class Batch {
     public:
+        /// Begins a batch; inside another one it joins that one's transaction.
         Batch();
         /// Commits, or rolls back when an exception is unwinding through the scope.
         ~Batch();
