@@ -37,7 +37,8 @@ DateTime SourceNow() {
 
 DateTime Clock::SystemUtcNow() {
     using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, TimeSpan::TicksPerSecond>>;
-    const auto sinceEpoch = std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch());
+    const auto sinceEpoch =
+        std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch());
     return DateTime::MinValue().AddTicks(UnixEpochTicks).AddTicks(sinceEpoch.count());
 }
 
@@ -53,7 +54,9 @@ void Clock::SetSource(std::function<DateTime()> source) {
     State().source = std::move(shared);
 }
 
-void Clock::ResetSource() { SetSource(nullptr); }
+void Clock::ResetSource() {
+    SetSource(nullptr);
+}
 
 void Clock::Advance(double seconds) {
     const TimeSpan step = TimeSpan::FromSeconds(seconds);

@@ -21,12 +21,13 @@ constexpr std::array<std::array<int, 13>, 2> DaysToMonth = {{
 }};
 
 // en-GB names and designators.
-constexpr std::array<std::string_view, 7> DayNames = {"Sunday", "Monday", "Tuesday", "Wednesday",
+constexpr std::array<std::string_view, 7> DayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                       "Thursday", "Friday", "Saturday"};
-constexpr std::array<std::string_view, 7> DayAbbreviations = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-constexpr std::array<std::string_view, 12> MonthNames = {"January", "February", "March",     "April",
-                                                         "May",     "June",     "July",      "August",
-                                                         "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 7> DayAbbreviations = {"Sun", "Mon", "Tue", "Wed",
+                                                              "Thu", "Fri", "Sat"};
+constexpr std::array<std::string_view, 12> MonthNames = {"January",   "February", "March",    "April",
+                                                         "May",       "June",     "July",     "August",
+                                                         "September", "October",  "November", "December"};
 constexpr std::array<std::string_view, 12> MonthAbbreviations = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr std::string_view AmDesignator = "AM";
@@ -102,18 +103,24 @@ std::optional<std::string> FormatCustom(const Moment& m, std::string_view format
         const int run = RunLength(format, i);
         switch (c) {
             case 'd':
-                if (run <= 2) AppendPadded(out, m.day, run);
-                else out += run == 3 ? DayAbbreviations[m.dayOfWeek] : DayNames[m.dayOfWeek];
+                if (run <= 2)
+                    AppendPadded(out, m.day, run);
+                else
+                    out += run == 3 ? DayAbbreviations[m.dayOfWeek] : DayNames[m.dayOfWeek];
                 i += run;
                 break;
             case 'M':
-                if (run <= 2) AppendPadded(out, m.month, run);
-                else out += run == 3 ? MonthAbbreviations[m.month - 1] : MonthNames[m.month - 1];
+                if (run <= 2)
+                    AppendPadded(out, m.month, run);
+                else
+                    out += run == 3 ? MonthAbbreviations[m.month - 1] : MonthNames[m.month - 1];
                 i += run;
                 break;
             case 'y':
-                if (run <= 2) AppendPadded(out, m.year % 100, run);
-                else AppendPadded(out, m.year, run);
+                if (run <= 2)
+                    AppendPadded(out, m.year % 100, run);
+                else
+                    AppendPadded(out, m.year, run);
                 i += run;
                 break;
             case 'h':
@@ -252,9 +259,13 @@ std::optional<DateTime> DateTime::TryCreate(int year, int month, int day, int ho
     return result;
 }
 
-DateTime DateTime::MaxValue() { return DateTime(MaxTicks); }
+DateTime DateTime::MaxValue() {
+    return DateTime(MaxTicks);
+}
 
-bool DateTime::IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool DateTime::IsLeapYear(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 int DateTime::DaysInMonth(int year, int month) {
     if (year < 1 || year > 9999 || month < 1 || month > 12) return 0;
@@ -282,13 +293,27 @@ DateTime::Fields DateTime::DateFields() const {
     return {year, month, days - table[month - 1] + 1};
 }
 
-int DateTime::Year() const { return DateFields().year; }
-int DateTime::Month() const { return DateFields().month; }
-int DateTime::Day() const { return DateFields().day; }
-int DateTime::Hour() const { return static_cast<int>((ticks_ / TimeSpan::TicksPerHour) % 24); }
-int DateTime::Minute() const { return static_cast<int>((ticks_ / TimeSpan::TicksPerMinute) % 60); }
-int DateTime::Second() const { return static_cast<int>((ticks_ / TimeSpan::TicksPerSecond) % 60); }
-int DateTime::Millisecond() const { return static_cast<int>((ticks_ / TimeSpan::TicksPerMillisecond) % 1000); }
+int DateTime::Year() const {
+    return DateFields().year;
+}
+int DateTime::Month() const {
+    return DateFields().month;
+}
+int DateTime::Day() const {
+    return DateFields().day;
+}
+int DateTime::Hour() const {
+    return static_cast<int>((ticks_ / TimeSpan::TicksPerHour) % 24);
+}
+int DateTime::Minute() const {
+    return static_cast<int>((ticks_ / TimeSpan::TicksPerMinute) % 60);
+}
+int DateTime::Second() const {
+    return static_cast<int>((ticks_ / TimeSpan::TicksPerSecond) % 60);
+}
+int DateTime::Millisecond() const {
+    return static_cast<int>((ticks_ / TimeSpan::TicksPerMillisecond) % 1000);
+}
 
 platform::DayOfWeek DateTime::DayOfWeek() const {
     // 1 January of year 1 was a Monday.
@@ -306,16 +331,28 @@ DateTime DateTime::Date() const {
     return result;
 }
 
-TimeSpan DateTime::TimeOfDay() const { return TimeSpan(ticks_ % TicksPerDay); }
+TimeSpan DateTime::TimeOfDay() const {
+    return TimeSpan(ticks_ % TicksPerDay);
+}
 
-DateTime DateTime::AddTicks(std::int64_t ticks) const { return *this + TimeSpan(ticks); }
+DateTime DateTime::AddTicks(std::int64_t ticks) const {
+    return *this + TimeSpan(ticks);
+}
 DateTime DateTime::AddMilliseconds(double milliseconds) const {
     return *this + TimeSpan::FromMilliseconds(milliseconds);
 }
-DateTime DateTime::AddSeconds(double seconds) const { return *this + TimeSpan::FromSeconds(seconds); }
-DateTime DateTime::AddMinutes(double minutes) const { return *this + TimeSpan::FromMinutes(minutes); }
-DateTime DateTime::AddHours(double hours) const { return *this + TimeSpan::FromHours(hours); }
-DateTime DateTime::AddDays(double days) const { return *this + TimeSpan::FromDays(days); }
+DateTime DateTime::AddSeconds(double seconds) const {
+    return *this + TimeSpan::FromSeconds(seconds);
+}
+DateTime DateTime::AddMinutes(double minutes) const {
+    return *this + TimeSpan::FromMinutes(minutes);
+}
+DateTime DateTime::AddHours(double hours) const {
+    return *this + TimeSpan::FromHours(hours);
+}
+DateTime DateTime::AddDays(double days) const {
+    return *this + TimeSpan::FromDays(days);
+}
 
 DateTime DateTime::AddMonths(int months) const {
     const Fields f = DateFields();
@@ -336,7 +373,9 @@ DateTime DateTime::AddYears(int years) const {
     return AddMonths(bounded * 12);
 }
 
-TimeSpan operator-(DateTime a, DateTime b) { return TimeSpan(a.ticks_ - b.ticks_); }
+TimeSpan operator-(DateTime a, DateTime b) {
+    return TimeSpan(a.ticks_ - b.ticks_);
+}
 
 DateTime operator+(DateTime a, TimeSpan b) {
     // Both operands lie within ±2^62, so the sum cannot overflow before it is clamped.
@@ -346,13 +385,23 @@ DateTime operator+(DateTime a, TimeSpan b) {
     return result;
 }
 
-DateTime operator-(DateTime a, TimeSpan b) { return a + (-b); }
+DateTime operator-(DateTime a, TimeSpan b) {
+    return a + (-b);
+}
 
-std::string DateTime::ToString() const { return *TryFormat(GeneralPattern); }
+std::string DateTime::ToString() const {
+    return *TryFormat(GeneralPattern);
+}
 
 std::optional<std::string> DateTime::TryFormat(std::string_view format) const {
     const Fields f = DateFields();
-    const Moment m{f.year,   f.month,  f.day, Hour(), Minute(), Second(), ticks_ % TimeSpan::TicksPerSecond,
+    const Moment m{f.year,
+                   f.month,
+                   f.day,
+                   Hour(),
+                   Minute(),
+                   Second(),
+                   ticks_ % TimeSpan::TicksPerSecond,
                    static_cast<int>(DayOfWeek())};
     if (format.empty()) return FormatCustom(m, GeneralPattern);
     if (format.size() == 1) {

@@ -23,9 +23,9 @@ struct NumberCulture {
     std::string_view perMilleSymbol = "\xE2\x80\xB0";  // ‰
     std::string_view currencySymbol = "\xC2\xA3";      // £
     std::string_view nanSymbol = "NaN";
-    std::string_view positiveInfinity = "\xE2\x88\x9E";     // ∞
-    std::string_view negativeInfinity = "-\xE2\x88\x9E";    // -∞
-    int defaultDecimals = 2;  // N, F, P and C without a precision
+    std::string_view positiveInfinity = "\xE2\x88\x9E";   // ∞
+    std::string_view negativeInfinity = "-\xE2\x88\x9E";  // -∞
+    int defaultDecimals = 2;                              // N, F, P and C without a precision
 };
 constexpr NumberCulture EnGb{};
 
@@ -91,7 +91,8 @@ Decimal ExactDecimal(double value) {
     }
     const int fractionDigits = exponent < 0 ? -exponent : 0;
     char buffer[1200];  // at most 1074 fraction digits, or at most 309 integer digits
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, fractionDigits);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, fractionDigits);
     return FromDigitText(std::string_view(buffer, result.ptr - buffer), negative, 0);
 }
 
@@ -136,7 +137,9 @@ void RoundTo(Decimal& d, int keep) {
 }
 
 // A result that rounded to zero never shows a minus sign: a player should not see "-0.00 KM".
-bool ShowsMinus(const Decimal& d) { return d.negative && !d.IsZero(); }
+bool ShowsMinus(const Decimal& d) {
+    return d.negative && !d.IsZero();
+}
 
 char DigitAt(const Decimal& d, int index) {
     return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[index] : '0';
@@ -152,12 +155,15 @@ void AppendGrouped(std::string& out, std::string_view integer, const NumberCultu
 }
 
 // Integer part, then `decimals` fraction digits (the value is already rounded to them).
-void AppendFixed(std::string& out, const Decimal& d, int decimals, bool grouped, const NumberCulture& culture) {
+void AppendFixed(std::string& out, const Decimal& d, int decimals, bool grouped,
+                 const NumberCulture& culture) {
     std::string integer;
     for (int i = 0; i < d.scale; ++i) integer += DigitAt(d, i);
     if (integer.empty()) integer = "0";
-    if (grouped) AppendGrouped(out, integer, culture);
-    else out += integer;
+    if (grouped)
+        AppendGrouped(out, integer, culture);
+    else
+        out += integer;
     if (decimals > 0) {
         out += culture.decimalSeparator;
         for (int j = 0; j < decimals; ++j) out += DigitAt(d, d.scale + j);
@@ -167,14 +173,17 @@ void AppendFixed(std::string& out, const Decimal& d, int decimals, bool grouped,
 void AppendExponent(std::string& out, int exponent, char symbol, int minDigits, bool alwaysSign,
                     const NumberCulture& culture) {
     out += symbol;
-    if (exponent < 0) out += culture.negativeSign;
-    else if (alwaysSign) out += culture.positiveSign;
+    if (exponent < 0)
+        out += culture.negativeSign;
+    else if (alwaysSign)
+        out += culture.positiveSign;
     const std::string digits = std::to_string(std::abs(exponent));
     if (static_cast<int>(digits.size()) < minDigits) out.append(minDigits - digits.size(), '0');
     out += digits;
 }
 
-// "G": fixed notation unless the exponent is beyond `maxDigits` or below -5; no trailing zeros.
+// "G": fixed notation unless the integer part would need more than `maxDigits` digits or the
+// value is below 0.0001; never trailing zeros.
 std::string General(const Decimal& d, int maxDigits, char exponentSymbol, const NumberCulture& culture) {
     std::string out;
     if (ShowsMinus(d)) out += culture.negativeSign;
@@ -279,22 +288,26 @@ std::optional<std::string> FormatStandard(const Number& n, StandardSpec spec, st
     switch (upper) {
         case 'D': {
             if (!n.IsInteger()) return integersOnly();
-            std::string out = (n.negative && n.magnitude != 0) ? std::string(culture.negativeSign) : std::string();
+            std::string out =
+                (n.negative && n.magnitude != 0) ? std::string(culture.negativeSign) : std::string();
             return out + PadLeft(std::to_string(n.magnitude), precision, '0');
         }
         case 'X':
         case 'B': {
             if (!n.IsInteger()) return integersOnly();
             char buffer[70];
-            const auto result = std::to_chars(buffer, buffer + sizeof buffer, RawBits(n), upper == 'X' ? 16 : 2);
+            const auto result =
+                std::to_chars(buffer, buffer + sizeof buffer, RawBits(n), upper == 'X' ? 16 : 2);
             std::string digits(buffer, result.ptr);
-            if (letter == 'X') std::transform(digits.begin(), digits.end(), digits.begin(), [](char c) {
+            if (letter == 'X')
+                std::transform(digits.begin(), digits.end(), digits.begin(), [](char c) {
                     return static_cast<char>(c >= 'a' && c <= 'f' ? c - 'a' + 'A' : c);
                 });
             return PadLeft(std::move(digits), precision, '0');
         }
         case 'R':
-            if (n.IsInteger()) return refuse("format 'R' applies to floating-point numbers, not to an integer");
+            if (n.IsInteger())
+                return refuse("format 'R' applies to floating-point numbers, not to an integer");
             spec.precision = -1;
             [[fallthrough]];
         case 'G': {
@@ -400,7 +413,7 @@ struct Layout {
     int lastZero = 0;         // one past the last '0' placeholder
     bool scientific = false;
     bool grouped = false;
-    int scaleAdjust = 0;      // powers of ten: +2 per %, +3 per ‰, -3 per scaling comma
+    int scaleAdjust = 0;  // powers of ten: +2 per %, +3 per ‰, -3 per scaling comma
 };
 
 Layout Analyse(std::string_view s) {
@@ -445,8 +458,10 @@ Layout Analyse(std::string_view s) {
     }
     if (l.decimalPos < 0) l.decimalPos = l.digitCount;
     if (commaPos >= 0) {
-        if (commaPos == l.decimalPos) l.scaleAdjust -= 3 * commaCount;
-        else l.grouped = true;
+        if (commaPos == l.decimalPos)
+            l.scaleAdjust -= 3 * commaCount;
+        else
+            l.grouped = true;
     }
     return l;
 }
@@ -488,7 +503,8 @@ std::string FormatCustom(Decimal d, std::string_view format, const NumberCulture
     const auto writeIntegerDigit = [&](int place) {
         if (place < 1 || place > length) return;
         out += integer[length - place];
-        if (layout.grouped && place > 1 && (place - 1) % culture.groupSize == 0) out += culture.groupSeparator;
+        if (layout.grouped && place > 1 && (place - 1) % culture.groupSize == 0)
+            out += culture.groupSeparator;
     };
     bool extraWritten = false;  // digits beyond the placeholders go before the first one
     bool inFraction = false;
@@ -503,8 +519,10 @@ std::string FormatCustom(Decimal d, std::string_view format, const NumberCulture
             for (int place = length; place > placeholders; --place) writeIntegerDigit(place);
         }
         if (c == '#' || c == '0') {
-            if (!inFraction) writeIntegerDigit(placeholders - integerIndex++);
-            else if (fractionIndex < fraction.size()) out += fraction[fractionIndex++];
+            if (!inFraction)
+                writeIntegerDigit(placeholders - integerIndex++);
+            else if (fractionIndex < fraction.size())
+                out += fraction[fractionIndex++];
             ++i;
         } else if (c == '.') {
             if (!inFraction && !fraction.empty()) out += culture.decimalSeparator;
@@ -528,7 +546,8 @@ std::string FormatCustom(Decimal d, std::string_view format, const NumberCulture
             i += tokenLength;
         } else if (c == '\'' || c == '"') {
             const std::size_t tokenLength = TokenLength(s, i);
-            const bool closed = i + tokenLength <= s.size() && tokenLength >= 2 && s[i + tokenLength - 1] == c;
+            const bool closed =
+                i + tokenLength <= s.size() && tokenLength >= 2 && s[i + tokenLength - 1] == c;
             out.append(s.substr(i + 1, tokenLength - (closed ? 2 : 1)));
             i += tokenLength;
         } else if (c == '\\') {
@@ -555,18 +574,22 @@ std::optional<std::string> FormatNumber(const Number& n, std::string_view format
     }
     StandardSpec spec;
     switch (ParseNumericSpec(format, spec)) {
-        case SpecKind::Standard: return FormatStandard(n, spec, reason, culture);
-        case SpecKind::Custom: return FormatCustom(n.Exact(), format, culture);
+        case SpecKind::Standard:
+            return FormatStandard(n, spec, reason, culture);
+        case SpecKind::Custom:
+            return FormatCustom(n.Exact(), format, culture);
         case SpecKind::TooPrecise:
-            if (reason) *reason = "precision above " + std::to_string(MaxPrecision) + " in \"" + std::string(format) + "\"";
+            if (reason)
+                *reason =
+                    "precision above " + std::to_string(MaxPrecision) + " in \"" + std::string(format) + "\"";
             return std::nullopt;
     }
     return std::nullopt;
 }
 
 std::size_t CodePoints(std::string_view text) {
-    return static_cast<std::size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // One "{index[,alignment][:format]}" item. On failure `end` is where the item's text stops.
@@ -646,8 +669,10 @@ Item ParseItem(std::string_view format, std::size_t open, std::span<const Format
     const std::size_t length = CodePoints(*text);
     if (static_cast<std::size_t>(width) > length) {
         const std::size_t padding = static_cast<std::size_t>(width) - length;
-        if (leftAlign) text->append(padding, ' ');
-        else text->insert(0, padding, ' ');
+        if (leftAlign)
+            text->append(padding, ' ');
+        else
+            text->insert(0, padding, ' ');
     }
     item.ok = true;
     item.text = std::move(*text);
@@ -676,12 +701,16 @@ std::string InvariantText(double value, Number::Type type) {
 
 }  // namespace
 
-std::optional<std::string> TryFormatValue(const FormatArg& value, std::string_view format, std::string* reason) {
+std::optional<std::string> TryFormatValue(const FormatArg& value, std::string_view format,
+                                          std::string* reason) {
     switch (value.kind_) {
         // Bools, characters and text ignore any format, as .NET's non-formattable types do.
-        case FormatArg::Kind::Bool: return std::string(value.bool_ ? "True" : "False");
-        case FormatArg::Kind::Char: return std::string(1, value.char_);
-        case FormatArg::Kind::Text: return std::string(value.text_);
+        case FormatArg::Kind::Bool:
+            return std::string(value.bool_ ? "True" : "False");
+        case FormatArg::Kind::Char:
+            return std::string(1, value.char_);
+        case FormatArg::Kind::Text:
+            return std::string(value.text_);
         case FormatArg::Kind::DateTime: {
             // Ticks came from a valid DateTime.
             auto text = DateTime::MinValue().AddTicks(value.ticks_).TryFormat(format);
@@ -697,8 +726,10 @@ std::optional<std::string> TryFormatValue(const FormatArg& value, std::string_vi
             Number n{Number::Type::Integer, value.integer_, value.negative_, value.bytes_};
             return FormatNumber(n, format, reason, EnGb);
         }
-        case FormatArg::Kind::Single: return FormatNumber(NumberOf(value.single_, Number::Type::Single), format, reason, EnGb);
-        case FormatArg::Kind::Double: return FormatNumber(NumberOf(value.double_, Number::Type::Double), format, reason, EnGb);
+        case FormatArg::Kind::Single:
+            return FormatNumber(NumberOf(value.single_, Number::Type::Single), format, reason, EnGb);
+        case FormatArg::Kind::Double:
+            return FormatNumber(NumberOf(value.double_, Number::Type::Double), format, reason, EnGb);
     }
     return std::nullopt;
 }
@@ -754,7 +785,11 @@ std::string FormatList(std::string_view format, std::span<const FormatArg> args)
     return out;
 }
 
-std::string FormatInvariant(double value) { return InvariantText(value, Number::Type::Double); }
-std::string FormatInvariant(float value) { return InvariantText(value, Number::Type::Single); }
+std::string FormatInvariant(double value) {
+    return InvariantText(value, Number::Type::Double);
+}
+std::string FormatInvariant(float value) {
+    return InvariantText(value, Number::Type::Single);
+}
 
 }  // namespace platform

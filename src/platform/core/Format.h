@@ -23,8 +23,8 @@ public:
     /// A character prints as itself; signed/unsigned char (int8_t, uint8_t) print as numbers.
     FormatArg(char value) : kind_(Kind::Char), char_(value) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    FormatArg(T value) : kind_(Kind::Integer), bytes_(static_cast<std::uint8_t>(sizeof(T))) {
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T value)
+        : kind_(Kind::Integer), bytes_(static_cast<std::uint8_t>(sizeof(T))) {
         if constexpr (std::signed_integral<T>) {
             negative_ = value < 0;
             // Through unsigned arithmetic so that the most negative value has a magnitude.
@@ -39,7 +39,8 @@ public:
     FormatArg(std::string_view text) : kind_(Kind::Text), text_(text) {}
     FormatArg(const std::string& text) : kind_(Kind::Text), text_(text) {}
     /// A null pointer prints as empty text.
-    FormatArg(const char* text) : kind_(Kind::Text), text_(text ? std::string_view(text) : std::string_view()) {}
+    FormatArg(const char* text)
+        : kind_(Kind::Text), text_(text ? std::string_view(text) : std::string_view()) {}
     FormatArg(char* text) : FormatArg(static_cast<const char*>(text)) {}
     /// Other pointers would silently print as "True"; refuse them.
     template <class T>
@@ -53,8 +54,8 @@ private:
     friend std::optional<std::string> TryFormatValue(const FormatArg&, std::string_view, std::string*);
 
     Kind kind_;
-    bool negative_ = false;    // Integer: the sign
-    std::uint8_t bytes_ = 0;   // Integer: the width of the original type, for X and B
+    bool negative_ = false;   // Integer: the sign
+    std::uint8_t bytes_ = 0;  // Integer: the width of the original type, for X and B
     union {
         std::uint64_t integer_;  // Integer: the magnitude
         float single_;

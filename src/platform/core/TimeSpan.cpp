@@ -43,7 +43,8 @@ Parts Split(std::int64_t ticks) {
     Parts p;
     p.negative = ticks < 0;
     // Unsigned so that MinValue has a magnitude.
-    const std::uint64_t magnitude = p.negative ? 0 - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
+    const std::uint64_t magnitude =
+        p.negative ? 0 - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
     p.days = magnitude / TimeSpan::TicksPerDay;
     std::uint64_t rest = magnitude % TimeSpan::TicksPerDay;
     p.hours = static_cast<int>(rest / TimeSpan::TicksPerHour);
@@ -201,34 +202,78 @@ TimeSpan::TimeSpan(int days, int hours, int minutes, int seconds, int millisecon
 TimeSpan TimeSpan::FromMilliseconds(double milliseconds) {
     return TimeSpan(RoundToTicks(milliseconds * TicksPerMillisecond));
 }
-TimeSpan TimeSpan::FromSeconds(double seconds) { return TimeSpan(RoundToTicks(seconds * TicksPerSecond)); }
-TimeSpan TimeSpan::FromMinutes(double minutes) { return TimeSpan(RoundToTicks(minutes * TicksPerMinute)); }
-TimeSpan TimeSpan::FromHours(double hours) { return TimeSpan(RoundToTicks(hours * TicksPerHour)); }
-TimeSpan TimeSpan::FromDays(double days) { return TimeSpan(RoundToTicks(days * TicksPerDay)); }
+TimeSpan TimeSpan::FromSeconds(double seconds) {
+    return TimeSpan(RoundToTicks(seconds * TicksPerSecond));
+}
+TimeSpan TimeSpan::FromMinutes(double minutes) {
+    return TimeSpan(RoundToTicks(minutes * TicksPerMinute));
+}
+TimeSpan TimeSpan::FromHours(double hours) {
+    return TimeSpan(RoundToTicks(hours * TicksPerHour));
+}
+TimeSpan TimeSpan::FromDays(double days) {
+    return TimeSpan(RoundToTicks(days * TicksPerDay));
+}
 
-int TimeSpan::Days() const { return static_cast<int>(ticks_ / TicksPerDay); }
-int TimeSpan::Hours() const { return static_cast<int>((ticks_ / TicksPerHour) % 24); }
-int TimeSpan::Minutes() const { return static_cast<int>((ticks_ / TicksPerMinute) % 60); }
-int TimeSpan::Seconds() const { return static_cast<int>((ticks_ / TicksPerSecond) % 60); }
-int TimeSpan::Milliseconds() const { return static_cast<int>((ticks_ / TicksPerMillisecond) % 1000); }
+int TimeSpan::Days() const {
+    return static_cast<int>(ticks_ / TicksPerDay);
+}
+int TimeSpan::Hours() const {
+    return static_cast<int>((ticks_ / TicksPerHour) % 24);
+}
+int TimeSpan::Minutes() const {
+    return static_cast<int>((ticks_ / TicksPerMinute) % 60);
+}
+int TimeSpan::Seconds() const {
+    return static_cast<int>((ticks_ / TicksPerSecond) % 60);
+}
+int TimeSpan::Milliseconds() const {
+    return static_cast<int>((ticks_ / TicksPerMillisecond) % 1000);
+}
 
-double TimeSpan::TotalDays() const { return static_cast<double>(ticks_) / TicksPerDay; }
-double TimeSpan::TotalHours() const { return static_cast<double>(ticks_) / TicksPerHour; }
-double TimeSpan::TotalMinutes() const { return static_cast<double>(ticks_) / TicksPerMinute; }
-double TimeSpan::TotalSeconds() const { return static_cast<double>(ticks_) / TicksPerSecond; }
-double TimeSpan::TotalMilliseconds() const { return static_cast<double>(ticks_) / TicksPerMillisecond; }
+double TimeSpan::TotalDays() const {
+    return static_cast<double>(ticks_) / TicksPerDay;
+}
+double TimeSpan::TotalHours() const {
+    return static_cast<double>(ticks_) / TicksPerHour;
+}
+double TimeSpan::TotalMinutes() const {
+    return static_cast<double>(ticks_) / TicksPerMinute;
+}
+double TimeSpan::TotalSeconds() const {
+    return static_cast<double>(ticks_) / TicksPerSecond;
+}
+double TimeSpan::TotalMilliseconds() const {
+    return static_cast<double>(ticks_) / TicksPerMillisecond;
+}
 
-TimeSpan TimeSpan::Duration() const { return ticks_ < 0 ? -*this : *this; }
+TimeSpan TimeSpan::Duration() const {
+    return ticks_ < 0 ? -*this : *this;
+}
 
-TimeSpan TimeSpan::operator-() const { return TimeSpan(ticks_ == INT64_MIN ? INT64_MAX : -ticks_); }
+TimeSpan TimeSpan::operator-() const {
+    return TimeSpan(ticks_ == INT64_MIN ? INT64_MAX : -ticks_);
+}
 
-TimeSpan operator+(TimeSpan a, TimeSpan b) { return TimeSpan(SaturatingAdd(a.ticks_, b.ticks_)); }
-TimeSpan operator-(TimeSpan a, TimeSpan b) { return TimeSpan(SaturatingSub(a.ticks_, b.ticks_)); }
-TimeSpan operator*(TimeSpan a, double factor) { return TimeSpan(RoundToTicks(static_cast<double>(a.ticks_) * factor)); }
-TimeSpan operator/(TimeSpan a, double divisor) { return TimeSpan(RoundToTicks(static_cast<double>(a.ticks_) / divisor)); }
-double operator/(TimeSpan a, TimeSpan b) { return static_cast<double>(a.ticks_) / static_cast<double>(b.ticks_); }
+TimeSpan operator+(TimeSpan a, TimeSpan b) {
+    return TimeSpan(SaturatingAdd(a.ticks_, b.ticks_));
+}
+TimeSpan operator-(TimeSpan a, TimeSpan b) {
+    return TimeSpan(SaturatingSub(a.ticks_, b.ticks_));
+}
+TimeSpan operator*(TimeSpan a, double factor) {
+    return TimeSpan(RoundToTicks(static_cast<double>(a.ticks_) * factor));
+}
+TimeSpan operator/(TimeSpan a, double divisor) {
+    return TimeSpan(RoundToTicks(static_cast<double>(a.ticks_) / divisor));
+}
+double operator/(TimeSpan a, TimeSpan b) {
+    return static_cast<double>(a.ticks_) / static_cast<double>(b.ticks_);
+}
 
-std::string TimeSpan::ToString() const { return FormatConstant(Split(ticks_)); }
+std::string TimeSpan::ToString() const {
+    return FormatConstant(Split(ticks_));
+}
 
 std::optional<std::string> TimeSpan::TryFormat(std::string_view format) const {
     const Parts parts = Split(ticks_);
@@ -237,10 +282,14 @@ std::optional<std::string> TimeSpan::TryFormat(std::string_view format) const {
         switch (format[0]) {
             case 'c':
             case 't':
-            case 'T': return FormatConstant(parts);
-            case 'g': return FormatGeneral(parts, false);
-            case 'G': return FormatGeneral(parts, true);
-            default: return std::nullopt;  // one letter is always a standard format
+            case 'T':
+                return FormatConstant(parts);
+            case 'g':
+                return FormatGeneral(parts, false);
+            case 'G':
+                return FormatGeneral(parts, true);
+            default:
+                return std::nullopt;  // one letter is always a standard format
         }
     }
     return FormatCustom(parts, format);
