@@ -85,6 +85,7 @@ void Runtime::Frame() {
         c.inFixedStep = false;
         FlushStarts();
     }
+    RunSystems(SystemPhase::BeforeUpdate);
 
     // 3. update
     FlushStarts();

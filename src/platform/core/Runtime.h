@@ -21,6 +21,7 @@ class SceneObject;
 enum class SystemPhase {
     PhysicsStep,   ///< each fixed step, after every FixedUpdate
     AfterPhysics,  ///< each fixed step, after the physics step (trigger and collision callbacks)
+    BeforeUpdate,  ///< once a frame, after the fixed steps and before Update (physics interpolation)
     Loads,         ///< after LateUpdate: asset load completions (scene loads run just before)
     EndOfFrame,    ///< after loads and deferred destruction
     Render,        ///< draw the frame
