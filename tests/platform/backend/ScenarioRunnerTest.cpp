@@ -76,6 +76,7 @@ TEST_F(Runner, PlaysCommandsInOrderAgainstTheLiveGame) {
     EXPECT_EQ(Play("frames 2\n"
                    "# a comment\n"
                    "\n"
+                   "\v \f\n"  // blanks of other kinds are blank lines too
                    "set Test.counter 5\n"
                    "call Test.Add 3\n"
                    "expect Test.counter == 8\n"

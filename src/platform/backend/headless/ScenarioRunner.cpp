@@ -59,9 +59,9 @@ bool Tokenize(const std::string& text, std::vector<std::string>& tokens, std::st
 }
 
 std::string Trim(std::string s) {
-    const auto b = s.find_first_not_of(" \t\r");
+    const auto b = s.find_first_not_of(" \t\r\v\f");
     if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r");
+    const auto e = s.find_last_not_of(" \t\r\v\f");
     return s.substr(b, e - b + 1);
 }
 
@@ -186,6 +186,7 @@ bool ScenarioRunner::Parse(const std::string& text, std::vector<ScenarioLine>& l
             ok = false;
             continue;
         }
+        if (tokens.empty()) continue;  // only unusual blanks
         l.command = tokens.front();
         l.args.assign(tokens.begin() + 1, tokens.end());
         l.rest = Trim(line.substr(line.find(l.command) + l.command.size()));
