@@ -1,7 +1,9 @@
 # Shared compile settings for every Torvalo target.
 add_library(torvalo_options INTERFACE)
 target_compile_options(torvalo_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers)
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers
+  # GCC 12 reports false -Wrestrict hits inside std::string at -O2 and above.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 if(TORVALO_WERROR)
   target_compile_options(torvalo_options INTERFACE -Werror)
 endif()
