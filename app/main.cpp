@@ -13,7 +13,11 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Values.h"
+#include "platform/audio/AudioMixer.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/ConsentService.h"
+#include "platform/services/RemoteConfigService.h"
+#include "platform/services/Services.h"
 
 namespace {
 
@@ -26,6 +30,22 @@ std::unique_ptr<platform::Backend> CreateBackend(const torvalo::LaunchOptions& o
                            : "the windowed game needs the window backend, which this build does not have yet; "
                              "run with --headless";
     return nullptr;
+}
+
+/// Connects the engine's services to this run: data folder, saved consent, script names.
+void WireEngine(const torvalo::LaunchOptions& options, const std::filesystem::path& dataDir) {
+    platform::RegisterRuntimeValues();
+    platform::RegisterServiceValues();
+    platform::AudioMixer::Instance();
+    platform::AudioMixer::RegisterValues();
+    platform::ServicesSetDataFolder(dataDir);
+    if (!options.remoteConfig.empty()) platform::RemoteConfigService::SetOverridesFile(options.remoteConfig);
+    platform::ConsentService::SetStore(
+        [](const std::string& key) -> std::optional<std::string> {
+            if (!platform::Prefs::HasKey(key)) return std::nullopt;
+            return platform::Prefs::GetString(key);
+        },
+        [](const std::string& key, const std::string& value) { platform::Prefs::SetString(key, value); });
 }
 
 int Run(const torvalo::LaunchOptions& options) {
@@ -51,7 +71,7 @@ int Run(const torvalo::LaunchOptions& options) {
     int code = 0;
     {
         platform::Runtime runtime(*backend);
-        platform::RegisterRuntimeValues();
+        WireEngine(options, dataDir);
         if (!options.scene.empty()) {
             std::cerr << "torvalo: --scene " << options.scene << ": no such scene in this build\n";
             code = kExitBadUsage;
