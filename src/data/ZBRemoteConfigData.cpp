@@ -1,0 +1,166 @@
+#include "data/ZBRemoteConfigData.h"
+
+#include <array>
+#include <limits>
+
+#include "data/SaveValues.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/services/RemoteConfigService.h"
+
+namespace torvalo {
+namespace {
+
+using Type = ZBRemoteConfigData::RemoteConfigType;
+using platform::RemoteValue;
+
+constexpr int kNever = std::numeric_limits<std::int32_t>::max();
+
+struct Entry {
+    std::string_view key;
+    RemoteValue value;
+};
+
+// By RemoteConfigType value. The two values read as real numbers have real defaults, so that a
+// remote 12.5 fits them.
+const std::array<Entry, EnumCount<Type>()>& Table() {
+    static const std::array<Entry, EnumCount<Type>()> table{{
+        {"example_configKey_1", RemoteValue(false)},
+        {"example_configKey_2", RemoteValue(1)},
+        {"example_configKey_3", RemoteValue("500,800,1600")},
+        {"ShouldCoinsRespawn", RemoteValue(false)},
+        {"FixCarVideoStyle", RemoteValue(1)},
+        {"FixCarVideoFreq", RemoteValue("2,5")},
+        {"FirstOpenStraightIntoGame", RemoteValue(true)},
+        {"AdCooldown", RemoteValue(30.0)},
+        {"UseAltCarSpeed", RemoteValue(false)},
+        {"FastWhileSteering", RemoteValue(false)},
+        {"iOSFastTurn", RemoteValue(false)},
+        {"DayNightDuration", RemoteValue(8.0)},
+        {"ForceCurve", RemoteValue(0.2)},
+        {"MaxSteerAngle", RemoteValue(30)},
+        {"MoneyMultiplier", RemoteValue(100)},
+        {"TireFriction", RemoteValue(0.3)},
+        {"UseAltPortalSpawn", RemoteValue(false)},
+        {"PlaySpawnPoint", RemoteValue(0)},
+    }};
+    return table;
+}
+
+std::vector<int>& ExampleList() {
+    static std::vector<int> list;
+    return list;
+}
+
+int ParseFixNumber(const std::string& text, std::size_t index) {
+    const std::vector<std::string_view> pieces = save_codec::SplitList(text);
+    if (index >= pieces.size()) return kNever;
+    const auto value = save_codec::Codec<std::int32_t>::Parse(pieces[index]);
+    if (!value || *value <= 0) return kNever;
+    return *value;
+}
+
+}  // namespace
+
+ZBRemoteConfigData::~ZBRemoteConfigData() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void ZBRemoteConfigData::OnDestroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+std::map<int, std::string> ZBRemoteConfigData::ConfigKeys() const {
+    std::map<int, std::string> keys;
+    for (std::size_t i = 0; i < Table().size(); ++i) keys[static_cast<int>(i)] = std::string(Table()[i].key);
+    return keys;
+}
+
+std::map<std::string, RemoteValue> ZBRemoteConfigData::ConfigDefaults() const {
+    std::map<std::string, RemoteValue> defaults;
+    for (const Entry& entry : Table()) defaults[std::string(entry.key)] = entry.value;
+    return defaults;
+}
+
+ZBRemoteConfigData* ZBRemoteConfigData::Instance() {
+    if (!_instance) {
+        platform::SceneObject* object = platform::SceneObject::Create("ZBRemoteConfigData");
+        _instance = object->AddComponent<ZBRemoteConfigData>();
+        platform::Scenes::DontDestroyOnLoad(object);
+    }
+    return _instance;
+}
+
+void ZBRemoteConfigData::CreateRemoteConfigService() { platform::RemoteConfigService::Create(*Instance()); }
+
+std::string_view ZBRemoteConfigData::KeyOf(RemoteConfigType type) {
+    return IsDefined(type) ? Table()[static_cast<std::size_t>(type)].key : std::string_view();
+}
+
+RemoteValue ZBRemoteConfigData::DefaultOf(RemoteConfigType type) {
+    return IsDefined(type) ? Table()[static_cast<std::size_t>(type)].value : RemoteValue();
+}
+
+RemoteValue ZBRemoteConfigData::GetValue(RemoteConfigType type) {
+    if (platform::RemoteConfigService::IsCreated()) return platform::RemoteConfigService::GetValue(KeyOf(type));
+    return DefaultOf(type);
+}
+
+void ZBRemoteConfigData::ReloadData() { _exampleLoaded = false; }
+
+bool ZBRemoteConfigData::ExampleBoolValue() { return GetValue(Type::ExampleConfigType1).AsBool(); }
+int ZBRemoteConfigData::ExampleIntegerValue() { return GetValue(Type::ExampleConfigType2).AsInt(); }
+
+std::vector<int> ZBRemoteConfigData::ExampleArrayConfigValue() {
+    if (!_exampleLoaded) {
+        std::vector<int>& list = ExampleList();
+        list.clear();
+        const std::string text = GetValue(Type::ExampleConfigType3).AsText();
+        for (std::string_view piece : save_codec::SplitList(text)) {
+            if (auto value = save_codec::Codec<std::int32_t>::Parse(piece)) {
+                list.push_back(*value);
+                continue;
+            }
+            std::string message = "Remote value example_configKey_3: \"";
+            message.append(piece).append("\" is not a number");
+            platform::Log::Error(message);
+        }
+        _exampleLoaded = true;
+    }
+    return ExampleList();
+}
+
+bool ZBRemoteConfigData::ShouldCoinsRespawn() { return GetValue(Type::ShouldRespawnCoins).AsBool(); }
+bool ZBRemoteConfigData::IsPopupType() { return GetValue(Type::FixCarType).AsLong() == 1; }
+
+int ZBRemoteConfigData::NumOfFirstFixesAllowed() {
+    if (_numOfFirstFixes == -1) _numOfFirstFixes = ParseFixNumber(GetValue(Type::FixCarAfter).AsText(), 0);
+    return _numOfFirstFixes;
+}
+
+int ZBRemoteConfigData::NumOfFixesAfter() {
+    if (_numOfFixes == -1) _numOfFixes = ParseFixNumber(GetValue(Type::FixCarAfter).AsText(), 1);
+    return _numOfFixes;
+}
+
+bool ZBRemoteConfigData::ShouldLoadStraightIntoGame() { return GetValue(Type::LoadStraightIntoGame).AsBool(); }
+float ZBRemoteConfigData::TimeBetweenAds() { return GetValue(Type::AdCooldown).AsFloat(); }
+bool ZBRemoteConfigData::UseAltCarSpeed() { return GetValue(Type::UseAltCarSpeed).AsBool(); }
+bool ZBRemoteConfigData::UseAltCarSettings() { return GetValue(Type::FastWhileSteering).AsBool(); }
+bool ZBRemoteConfigData::UseIOSAltTurning() { return GetValue(Type::iOSFastTurning).AsBool(); }
+float ZBRemoteConfigData::DayNightDuration() { return GetValue(Type::DayNightDuration).AsFloat(); }
+float ZBRemoteConfigData::ForceCurve() { return GetValue(Type::ForceCurve).AsFloat(); }
+float ZBRemoteConfigData::MaxSteerAngle() { return 45.f; }
+int ZBRemoteConfigData::MoneyMultipler() { return GetValue(Type::MoneyMutlipler).AsInt(); }
+float ZBRemoteConfigData::TireFriction() { return 0.45f; }
+bool ZBRemoteConfigData::UseAltEventPosition() { return GetValue(Type::UseAltPortalSpawn).AsBool(); }
+int ZBRemoteConfigData::PlayerSpawnPoint() { return GetValue(Type::PlayerSpawnPoint).AsInt(); }
+
+void ZBRemoteConfigData::ResetRunCaches() {
+    _numOfFirstFixes = -1;
+    _numOfFixes = -1;
+    _exampleLoaded = false;
+}
+
+}  // namespace torvalo
