@@ -13,6 +13,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Values.h"
+#include "data/SaveData.h"
+#include "data/ScriptValues.h"
+#include "data/ZBRemoteConfigData.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/ConsentService.h"
@@ -46,6 +49,8 @@ void WireEngine(const torvalo::LaunchOptions& options, const std::filesystem::pa
             return platform::Prefs::GetString(key);
         },
         [](const std::string& key, const std::string& value) { platform::Prefs::SetString(key, value); });
+    torvalo::ZBRemoteConfigData::CreateRemoteConfigService();
+    torvalo::data::RegisterScriptValues();
 }
 
 int Run(const torvalo::LaunchOptions& options) {
@@ -85,6 +90,8 @@ int Run(const torvalo::LaunchOptions& options) {
             }
         }
     }
+    // A clean quit keeps the distance driven since the game last lost focus.
+    torvalo::SaveData::FlushDeferred();
     platform::Log::SetFile({});
     platform::Prefs::Close();
     return code;
