@@ -21,6 +21,7 @@
 #include "platform/services/ConsentService.h"
 #include "platform/services/RemoteConfigService.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Interface.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ std::unique_ptr<platform::Backend> CreateBackend(const torvalo::LaunchOptions& o
 /// Connects the engine's services to this run: data folder, saved consent, script names.
 void WireEngine(const torvalo::LaunchOptions& options, const std::filesystem::path& dataDir) {
     platform::RegisterRuntimeValues();
+    platform::ui::Interface::Install();
     platform::RegisterServiceValues();
     platform::AudioMixer::Instance();
     platform::AudioMixer::RegisterValues();

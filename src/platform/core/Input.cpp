@@ -23,7 +23,7 @@ struct InputState {
     std::array<bool, std::size_t(Key::Count)> downNext{};
     std::array<bool, std::size_t(Key::Count)> upNext{};
     std::vector<Pointer> pointers;
-    std::vector<int> fresh;  // pointers changed since the last frame began
+    bool pointersListed = false;  // a frame has ended since the pointers last changed phase
     std::map<std::string, float, std::less<>> axes;
 };
 
@@ -42,6 +42,16 @@ Pointer* FindPointer(int id) {
     for (auto& p : St().pointers)
         if (p.id == id && p.phase != PointerPhase::Ended) return &p;
     return nullptr;
+}
+
+// Once a frame has listed the pointers, ended ones go and the rest hold still until moved. Done
+// lazily (at the next write or frame start), so that what a frame saw stays readable after it.
+void AgePointers() {
+    InputState& st = St();
+    if (!st.pointersListed) return;
+    st.pointersListed = false;
+    std::erase_if(st.pointers, [](const Pointer& p) { return p.phase == PointerPhase::Ended; });
+    for (auto& p : st.pointers) p.phase = PointerPhase::Stationary;
 }
 
 }  // namespace
@@ -79,7 +89,7 @@ void Input::SetKey(Key key, bool isDown) {
 const std::vector<Pointer>& Input::pointers() { return St().pointers; }
 
 void Input::PointerDown(int id, Vec2 position) {
-    St().fresh.push_back(id);
+    AgePointers();
     if (Pointer* p = FindPointer(id)) {
         p->position = position;
         return;
@@ -88,16 +98,16 @@ void Input::PointerDown(int id, Vec2 position) {
 }
 
 void Input::PointerMove(int id, Vec2 position) {
+    AgePointers();
     if (Pointer* p = FindPointer(id)) {
-        St().fresh.push_back(id);
         if (p->position != position && p->phase != PointerPhase::Began) p->phase = PointerPhase::Moved;
         p->position = position;
     }
 }
 
 void Input::PointerUp(int id, Vec2 position) {
+    AgePointers();
     if (Pointer* p = FindPointer(id)) {
-        St().fresh.push_back(id);
         p->position = position;
         p->phase = PointerPhase::Ended;
     }
@@ -118,12 +128,10 @@ void Input::BeginFrame() {
     st.up = st.upNext;
     st.downNext.fill(false);
     st.upNext.fill(false);
-    auto isFresh = [&](int id) { return std::find(st.fresh.begin(), st.fresh.end(), id) != st.fresh.end(); };
-    std::erase_if(st.pointers, [&](const Pointer& p) { return p.phase == PointerPhase::Ended && !isFresh(p.id); });
-    for (auto& p : st.pointers)
-        if (!isFresh(p.id) && p.phase != PointerPhase::Ended) p.phase = PointerPhase::Stationary;
-    st.fresh.clear();
+    AgePointers();
 }
+
+void Input::EndFrame() { St().pointersListed = true; }
 
 void Input::Reset() { St() = InputState{}; }
 

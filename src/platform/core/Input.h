@@ -51,6 +51,9 @@ struct Input {
     static void SetAxis(std::string_view name, float value);
     /// Called by the runtime at the start of each frame: clears this frame's edges.
     static void BeginFrame();
+    /// Called by the runtime at the end of each frame: every pointer has now been listed once, so
+    /// ended ones go and the rest turn Stationary before the next change or frame.
+    static void EndFrame();
     static void Reset();
 };
 

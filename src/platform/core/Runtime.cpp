@@ -108,6 +108,7 @@ void Runtime::Frame() {
     RunSystems(SystemPhase::Render);
     backend_.Present();
     RunSystems(SystemPhase::Audio);
+    Input::EndFrame();
 }
 
 void Runtime::RunSystems(SystemPhase phase) { systems_[std::size_t(phase)].Invoke(); }
