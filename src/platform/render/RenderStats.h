@@ -1,0 +1,22 @@
+#pragma once
+// What the renderer did in the last frame (for benchmarks, budgets and tests).
+namespace platform {
+
+struct RenderStats {
+    /// Every draw call: shadow casters, scene, sky, particles, interface.
+    int drawCalls = 0;
+    /// Triangles submitted by those draws.
+    int triangles = 0;
+    /// Of drawCalls, those in the sun's shadow map.
+    int shadowDrawCalls = 0;
+    /// Renderers skipped because they were outside a camera's view.
+    int culledRenderers = 0;
+    /// Cameras drawn.
+    int cameras = 0;
+
+    /// The last finished frame (all zero before the first, or in a run that does not render).
+    static const RenderStats& LastFrame();
+    static void Publish(const RenderStats& stats);
+};
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#include "platform/render/RenderTexture.h"
+
+namespace platform {
+
+RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTextureFormat format)
+    : Texture(width, height), depthBits_(depthBits <= 0 ? 0 : (depthBits <= 16 ? 16 : 24)), format_(format) {
+    filterMode = FilterMode::Bilinear;
+    wrapMode = WrapMode::Clamp;
+}
+
+std::shared_ptr<RenderTexture> RenderTexture::Create(int width, int height, int depthBits, RenderTextureFormat format) {
+    return std::make_shared<RenderTexture>(width, height, depthBits, format);
+}
+
+void RenderTexture::Resize(int width, int height) {
+    if (width == this->width() && height == this->height()) return;
+    SetSize(width, height);
+}
+
+}  // namespace platform
