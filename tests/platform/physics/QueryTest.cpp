@@ -1,0 +1,215 @@
+// Ray, sphere and overlap queries: what they hit, where, and what masks and triggers let through.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "PhysicsFixture.h"
+#include "platform/core/Log.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/TerrainCollider.h"
+
+using namespace platform;
+
+namespace {
+
+class Queries : public torvalo::test::PhysicsFixture {
+protected:
+    BoxCollider* StaticBox(const std::string& name, Vec3 at, Vec3 size = Vec3(1.0f), int layer = 0) {
+        auto* o = SceneObject::Create(name);
+        o->transform().SetPosition(at);
+        o->SetLayer(layer);
+        auto* b = o->AddComponent<BoxCollider>();
+        b->SetSize(size);
+        return b;
+    }
+};
+
+TEST_F(Queries, RaycastReportsPointNormalDistanceAndCollider) {
+    BoxCollider* wall = StaticBox("wall", {0, 1, 10}, {4, 2, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 1, 0}, {0, 0, 2}, 100.0f, hit));  // direction need not be unit
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 9.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-4f);
+    EXPECT_EQ(hit.collider, wall);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, 9.0f, hit));   // too short
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, -1}, 100.0f, hit));  // the other way
+    EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 0}, 100.0f, hit));   // no direction
+    ASSERT_TRUE(Physics::Linecast({0, 1, 20}, {0, 1, 0}, hit));
+    EXPECT_NEAR(hit.point.z, 10.5f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, 1.0f, 1e-4f);
+}
+
+TEST_F(Queries, LayerMasksAndTriggersDecideWhatARaySees) {
+    StaticBox("near", {0, 0, 5}, Vec3(1.0f), 8);
+    BoxCollider* far = StaticBox("far", {0, 0, 10}, Vec3(1.0f), 0);
+    BoxCollider* volume = StaticBox("volume", {0, 0, 2}, Vec3(1.0f), 0);
+    volume->SetTrigger(true);
+    struct Case {
+        std::uint32_t mask;
+        bool triggers;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {Physics::kAllLayers, false, "near"},
+        {Physics::kAllLayers, true, "volume"},
+        {~(1u << 8), false, "far"},
+        {1u << 8, false, "near"},
+        {1u << 3, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        const bool found = Physics::Raycast({0, 0, 0}, kForward, 50.0f, hit, c.mask, c.triggers);
+        if (!c.expected) {
+            EXPECT_FALSE(found);
+            continue;
+        }
+        ASSERT_TRUE(found) << c.expected;
+        EXPECT_EQ(hit.collider->sceneObject().name, c.expected);
+    }
+    const auto all = Physics::RaycastAll({0, 0, 0}, kForward, 50.0f, Physics::kAllLayers, true);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].collider, volume);
+    EXPECT_EQ(all[2].collider, far);
+    EXPECT_LT(all[0].distance, all[1].distance);
+}
+
+TEST_F(Queries, RayNamesThePartOfACompoundBodyItHit) {
+    auto* car = SceneObject::Create("car");
+    car->transform().SetPosition({0, 5, 0});
+    auto* rb = car->AddComponent<Rigidbody>();
+    rb->SetIsKinematic(true);
+    auto* hull = car->AddComponent<BoxCollider>();
+    hull->SetSize({2, 1, 4});
+    auto* roofObj = SceneObject::Create("roof", &car->transform());
+    roofObj->transform().SetLocalPosition({0, 1, 0});
+    roofObj->SetLayer(5);
+    auto* roof = roofObj->AddComponent<SphereCollider>();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 20, 0}, -kUp, 50.0f, hit));
+    EXPECT_EQ(hit.collider, roof);
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_NEAR(hit.point.y, 6.5f, 1e-3f);
+    // The roof's layer is masked out: the ray goes on to the hull below it.
+    ASSERT_TRUE(Physics::Raycast({0, 20, 0}, -kUp, 50.0f, hit, ~(1u << 5)));
+    EXPECT_EQ(hit.collider, hull);
+    EXPECT_NEAR(hit.point.y, 5.5f, 1e-3f);
+    EXPECT_EQ(roof->attachedRigidbody(), rb);
+}
+
+TEST_F(Queries, ShapesFollowScaleAndRotation) {
+    auto* o = SceneObject::Create("slab");
+    o->transform().SetPosition({0, 0, 0});
+    o->transform().SetLocalScale({2, 3, 1});
+    o->transform().SetEulerAngles({0, 90, 0});  // local +X now points along -Z
+    auto* box = o->AddComponent<BoxCollider>();
+    box->SetCenter({1, 0, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, -2}, -kUp, 50.0f, hit));  // centre scaled to 2 m along -Z
+    EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
+    const Bounds b = box->bounds();
+    EXPECT_NEAR(b.min.z, -3.0f, 1e-3f);
+    EXPECT_NEAR(b.max.z, -1.0f, 1e-3f);
+    EXPECT_NEAR(b.max.y, 1.5f, 1e-3f);
+    // Moving a static collider carries it along at the next step.
+    o->transform().SetPosition({100, 0, 0});
+    Frames(2);
+    EXPECT_FALSE(Physics::Raycast({0, 10, -2}, -kUp, 50.0f, hit));
+    EXPECT_TRUE(Physics::Raycast({100, 10, -2}, -kUp, 50.0f, hit));
+}
+
+TEST_F(Queries, SphereCastAndOverlapsFindWhatIsNear) {
+    StaticBox("a", {0, 0, 10});
+    StaticBox("b", {3, 0, 0});
+    auto* capsuleObj = SceneObject::Create("c");
+    capsuleObj->transform().SetPosition({-3, 0, 0});
+    auto* capsule = capsuleObj->AddComponent<CapsuleCollider>();
+    capsule->SetHeight(4);
+    capsule->SetRadius(0.5f);
+    RaycastHit hit;
+    // A thin ray passes beside the box; a ball of radius 0.8 clips its edge.
+    EXPECT_FALSE(Physics::Raycast({1.2f, 0, 0}, kForward, 20.0f, hit, Physics::kAllLayers));
+    ASSERT_TRUE(Physics::SphereCast({1.2f, 0, 0}, 0.8f, kForward, 20.0f, hit));
+    EXPECT_EQ(hit.collider->sceneObject().name, "a");
+    EXPECT_GT(hit.distance, 8.5f);
+    EXPECT_LT(hit.distance, 9.5f);
+
+    auto names = [](const std::vector<Collider*>& cs) {
+        std::vector<std::string> out;
+        for (Collider* c : cs) out.push_back(c->sceneObject().name);
+        return out;
+    };
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.6f)), (std::vector<std::string>{"b", "c"}));
+    EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.0f)), std::vector<std::string>{});
+    EXPECT_TRUE(Physics::CheckBox({0, 1.9f, 0}, {3.0f, 0.1f, 0.1f}));   // reaches the capsule's top
+    EXPECT_FALSE(Physics::CheckBox({0, 2.6f, 0}, {3.0f, 0.1f, 0.1f}));  // above everything
+    EXPECT_TRUE(Physics::CheckSphere({0, 0, 9}, 0.6f));
+    // The capsule's nearest point to a point beside its middle is on its side.
+    const Vec3 p = capsule->ClosestPoint({-1, 0.3f, 0});
+    EXPECT_NEAR(p.x, -2.5f, 1e-3f);
+    EXPECT_NEAR(p.y, 0.3f, 1e-3f);
+}
+
+TEST_F(Queries, TerrainRaysLandOnTheGridAsItIsSampled) {
+    auto* o = SceneObject::Create("terrain");
+    o->transform().SetPosition({-10, 0, -10});
+    auto* terrain = o->AddComponent<TerrainCollider>();
+    const int cols = 5, rows = 4;
+    std::vector<float> heights;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < cols; ++i) heights.push_back(float((i * 7 + j * 3) % 5) * 0.5f);
+    terrain->SetHeights(cols, rows, heights, {4.0f, 5.0f});
+    for (const Vec2 at : {Vec2(1.0f, 1.0f), Vec2(3.5f, 4.2f), Vec2(9.1f, 12.7f), Vec2(15.9f, 0.3f)}) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({-10 + at.x, 50, -10 + at.y}, -kUp, 100.0f, hit)) << at.x;
+        EXPECT_NEAR(hit.point.y, terrain->SampleHeight(at.x, at.y), 2e-3f) << at.x << "," << at.y;
+        EXPECT_EQ(hit.collider, terrain);
+    }
+    LogCapture log;
+    terrain->SetHeights(3, 3, {1, 2}, {1, 1});
+    EXPECT_TRUE(log.Contains("Terrain collider on 'terrain': 2 heights do not fill a 3 x 3 grid"));
+}
+
+TEST_F(Queries, MeshCollidersUseHullsOrExactTriangles) {
+    // A ramp of two triangles rising along +Z, and a pyramid hull.
+    auto* rampObj = SceneObject::Create("ramp");
+    auto* ramp = rampObj->AddComponent<MeshCollider>();
+    ramp->SetTriangles({{-2, 0, 0}, {2, 0, 0}, {2, 2, 4}, {-2, 2, 4}}, {0, 2, 1, 0, 3, 2});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 2}, -kUp, 20.0f, hit));
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+    EXPECT_EQ(hit.collider, ramp);
+    auto* pyramidObj = SceneObject::Create("pyramid");
+    pyramidObj->transform().SetPosition({10, 0, 0});
+    auto* pyramid = pyramidObj->AddComponent<MeshCollider>();
+    pyramid->SetConvexPoints({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0, 2, 0}});
+    ASSERT_TRUE(Physics::Raycast({10, 10, 0}, -kUp, 20.0f, hit));
+    EXPECT_NEAR(hit.point.y, 2.0f, 0.06f);  // hulls carry a thin margin
+    LogCapture log;
+    ramp->SetTriangles({{0, 0, 0}}, {0, 0, 1});
+    EXPECT_TRUE(log.Contains("index 2 points at vertex 1 of 1"));
+    EXPECT_TRUE(Physics::Raycast({0, 10, 2}, -kUp, 20.0f, hit));  // the old mesh stays
+}
+
+TEST_F(Queries, IgnoredLayersPassThroughEachOther) {
+    Ground();
+    auto* lowObj = SceneObject::Create("low");
+    lowObj->SetLayer(9);
+    lowObj->transform().SetPosition({0, 0.5f, 0});
+    lowObj->AddComponent<BoxCollider>();
+    Rigidbody* faller = Box("faller", {0, 3, 0});
+    faller->sceneObject().SetLayer(10);
+    Physics::IgnoreLayerCollision(9, 10);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(10, 9));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(9, 9));
+    RunFor(2.0);
+    EXPECT_NEAR(faller->position().y, 0.5f, 0.05f);  // fell through the layer-9 box onto the ground
+    Physics::IgnoreLayerCollision(9, 10, false);
+    faller->transform().SetPosition({0, 3, 0});
+    RunFor(2.0);
+    EXPECT_NEAR(faller->position().y, 1.5f, 0.05f);  // lands on it again
+}
+
+}  // namespace
