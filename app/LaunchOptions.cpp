@@ -25,6 +25,7 @@ std::string LaunchUsage() {
            "  --remote-config FILE   remote configuration values (a JSON object)\n"
            "  --memory-mb N          the memory the device rating sees\n"
            "  --scene NAME           skip boot and menus and load that scene alone (testtrack)\n"
+           "  --demo NAME            open a showcase scene (render)\n"
            "  --fullscreen           start in fullscreen (F11 toggles)\n"
            "  --help                 this text\n";
 }
@@ -57,6 +58,8 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
             if (!value(o.remoteConfig)) return false;
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
+        } else if (a == "--demo") {
+            if (!value(o.demo)) return false;
         } else if (a == "--seed") {
             std::uint64_t seed = 0;
             if (!value(v)) return false;

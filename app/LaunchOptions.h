@@ -19,6 +19,7 @@ struct LaunchOptions {
     std::string remoteConfig;
     std::optional<int> memoryMb;
     std::string scene;
+    std::string demo;  ///< a showcase scene to open instead of the game
 };
 
 /// Reads the arguments after the program name; false with a message naming the bad option.

@@ -6,12 +6,17 @@
 #include <iostream>
 #include <memory>
 
+#include "DemoScenes.h"
 #include "LaunchOptions.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/ScenarioRunner.h"
+#include "platform/backend/sdl/SdlAudioDevice.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/backend/sdl/SdlServices.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Values.h"
 #include "data/SaveData.h"
 #include "data/ScriptValues.h"
@@ -28,12 +33,21 @@ namespace {
 constexpr int kExitBadUsage = 2;
 constexpr int kExitDataFolder = 3;
 
+/// Headless: a virtual clock and nothing drawn; --render: the same clock with SDL's offscreen
+/// driver; otherwise a real window with sound.
 std::unique_ptr<platform::Backend> CreateBackend(const torvalo::LaunchOptions& options, std::string& error) {
     if (options.headless && !options.render) return std::make_unique<platform::HeadlessBackend>();
-    error = options.render ? "--render needs the offscreen renderer, which this build does not have yet"
-                           : "the windowed game needs the window backend, which this build does not have yet; "
-                             "run with --headless";
-    return nullptr;
+    platform::SdlOptions sdl;
+    sdl.offscreen = options.headless;
+    sdl.fullscreen = options.fullscreen;
+    if (options.headless) {
+        // Offscreen frames are the reference canvas size, so screenshots match the interface layout.
+        sdl.width = 1920;
+        sdl.height = 1080;
+    }
+    auto backend = platform::SdlBackend::Create(sdl, error);
+    if (!backend) error = "cannot start the renderer: " + error;
+    return backend;
 }
 
 /// Connects the engine's services to this run: data folder, saved consent, script names.
@@ -75,13 +89,29 @@ int Run(const torvalo::LaunchOptions& options) {
     platform::Random::Seed(options.seed.value_or(
         options.headless ? 1u : std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count())));
 
+    std::unique_ptr<platform::SdlAudioDevice> sound;
+    if (!options.headless) {
+        platform::ConnectSdlServices();
+        sound = platform::SdlAudioDevice::Open(error);
+        if (!sound) platform::Log::Warning("Playing without sound (" + error + ")");
+    }
+
     int code = 0;
     {
         platform::Runtime runtime(*backend);
         WireEngine(options, dataDir);
+        torvalo::RegisterDemoScenes();
+        // The game's own boot comes with the game flow; until then a windowed start opens the showroom.
+        const std::string demo = !options.demo.empty() ? options.demo : options.headless ? "" : "render";
         if (!options.scene.empty()) {
             std::cerr << "torvalo: --scene " << options.scene << ": no such scene in this build\n";
             code = kExitBadUsage;
+        } else if (!demo.empty() && !platform::Scenes::HasBuilder("demo/" + demo)) {
+            std::cerr << "torvalo: --demo " << demo << ": no such demo (there is: render)\n";
+            code = kExitBadUsage;
+        }
+        if (code == 0 && !demo.empty()) platform::Scenes::LoadAdditive("demo/" + demo);
+        if (code != 0) {
         } else if (!options.script.empty()) {
             platform::ScenarioRunner runner(runtime, std::cout, std::cerr, options.frames);
             code = int(runner.RunFile(options.script));
@@ -92,6 +122,7 @@ int Run(const torvalo::LaunchOptions& options) {
             }
         }
     }
+    sound.reset();
     // A clean quit keeps the distance driven since the game last lost focus.
     torvalo::SaveData::FlushDeferred();
     platform::Log::SetFile({});
