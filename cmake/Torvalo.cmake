@@ -2,8 +2,9 @@
 add_library(torvalo_options INTERFACE)
 target_compile_options(torvalo_options INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers
-  # GCC 12 reports false -Wrestrict hits inside std::string at -O2 and above.
-  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
+  # GCC 12 reports false -Wrestrict and -Wmaybe-uninitialized hits inside the standard library
+  # (std::string, std::regex, std::optional) once optimising.
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-maybe-uninitialized>)
 if(TORVALO_WERROR)
   target_compile_options(torvalo_options INTERFACE -Werror)
 endif()

@@ -86,12 +86,11 @@ Bounds Collider::bounds() const {
     PhysicsWorld* w = PhysicsWorld::Get();
     if (w) w->Flush();
     if (!record_ || record_->pending || !record_->shape) {
-        const Vec3 p = transform().position();
-        return {p, p};
+        return {transform().position(), Vec3(0.0f)};
     }
     btVector3 lo, hi;
     record_->shape->getAabb(WorldPoseOf(*record_), lo, hi);
-    return {detail::ToVec(lo), detail::ToVec(hi)};
+    return Bounds::FromMinMax(detail::ToVec(lo), detail::ToVec(hi));
 }
 
 Vec3 Collider::ClosestPoint(const Vec3& point) const {

@@ -3,7 +3,7 @@
 // with one it is a part of that body. A trigger reports overlaps instead of colliding.
 #include "platform/core/Component.h"
 #include "platform/core/MathTypes.h"
-#include "platform/physics/Bounds.h"
+#include "platform/core/Bounds.h"
 #include "platform/physics/PhysicMaterial.h"
 
 namespace platform {

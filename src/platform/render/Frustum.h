@@ -3,7 +3,7 @@
 #include <array>
 
 #include "platform/core/MathTypes.h"
-#include "platform/render/Bounds.h"
+#include "platform/core/Bounds.h"
 
 namespace platform {
 

@@ -110,9 +110,9 @@ TEST_F(Queries, ShapesFollowScaleAndRotation) {
     ASSERT_TRUE(Physics::Raycast({0, 10, -2}, -kUp, 50.0f, hit));  // centre scaled to 2 m along -Z
     EXPECT_NEAR(hit.point.y, 1.5f, 1e-3f);
     const Bounds b = box->bounds();
-    EXPECT_NEAR(b.min.z, -3.0f, 1e-3f);
-    EXPECT_NEAR(b.max.z, -1.0f, 1e-3f);
-    EXPECT_NEAR(b.max.y, 1.5f, 1e-3f);
+    EXPECT_NEAR(b.min().z, -3.0f, 1e-3f);
+    EXPECT_NEAR(b.max().z, -1.0f, 1e-3f);
+    EXPECT_NEAR(b.max().y, 1.5f, 1e-3f);
     // Moving a static collider carries it along at the next step.
     o->transform().SetPosition({100, 0, 0});
     Frames(2);

@@ -5,7 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
 
-#include "platform/render/Bounds.h"
+#include "platform/core/Bounds.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/MeshBuilder.h"
 

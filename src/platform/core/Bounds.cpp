@@ -1,10 +1,12 @@
-#include "platform/render/Bounds.h"
+#include "platform/core/Bounds.h"
 
 #include <cmath>
 
 namespace platform {
 
 Bounds Bounds::FromMinMax(const Vec3& lo, const Vec3& hi) { return {(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+
+Bounds Bounds::FromCenterSize(const Vec3& center, const Vec3& size) { return {center, glm::abs(size) * 0.5f}; }
 
 void Bounds::Encapsulate(const Vec3& point) { *this = FromMinMax(glm::min(min(), point), glm::max(max(), point)); }
 
