@@ -17,7 +17,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Values.h"
+#include "data/CatalogueFiles.h"
 #include "data/SaveData.h"
 #include "data/ScriptValues.h"
 #include "data/ZBRemoteConfigData.h"
@@ -32,6 +34,7 @@ namespace {
 
 constexpr int kExitBadUsage = 2;
 constexpr int kExitDataFolder = 3;
+constexpr int kExitBadData = 4;
 
 /// Headless: a virtual clock and nothing drawn; --render: the same clock with SDL's offscreen
 /// driver; otherwise a real window with sound.
@@ -69,6 +72,55 @@ void WireEngine(const torvalo::LaunchOptions& options, const std::filesystem::pa
     torvalo::data::RegisterScriptValues();
 }
 
+/// Reads the vehicle catalogue and the rim list into an object that lives for the whole run.
+/// A bad file is one clear error and the game does not start half-stocked.
+bool LoadCatalogue(std::string& error) {
+    try {
+        auto vehicles = torvalo::CatalogueFiles::LoadVehicles();
+        auto rims = torvalo::CatalogueFiles::LoadRims();
+        platform::SceneObject* catalogue = platform::SceneObject::Create("Catalogue");
+        platform::Scenes::DontDestroyOnLoad(catalogue);
+        catalogue->AddComponent<torvalo::VehicleData>(std::move(vehicles.records), std::move(vehicles.eventCarMat));
+        catalogue->AddComponent<torvalo::RimData>(std::move(rims));
+        return true;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+}
+
+/// Builds what the run starts with, then plays the script, the given frames, or until the player quits.
+int Play(const torvalo::LaunchOptions& options, platform::Runtime& runtime) {
+    torvalo::RegisterDemoScenes();
+    std::string error;
+    if (!LoadCatalogue(error)) {
+        std::cerr << "torvalo: " << error << "\n";
+        return kExitBadData;
+    }
+    if (!options.scene.empty()) {
+        std::cerr << "torvalo: --scene " << options.scene << ": no such scene in this build\n";
+        return kExitBadUsage;
+    }
+    // The game's own boot comes with the game flow; until then a windowed start opens the showroom.
+    const std::string demo = !options.demo.empty() ? options.demo : options.headless ? "" : "render";
+    if (!demo.empty()) {
+        if (!platform::Scenes::HasBuilder("demo/" + demo)) {
+            std::cerr << "torvalo: --demo " << demo << ": no such demo (there is: render)\n";
+            return kExitBadUsage;
+        }
+        platform::Scenes::LoadAdditive("demo/" + demo);
+    }
+    if (!options.script.empty()) {
+        platform::ScenarioRunner runner(runtime, std::cout, std::cerr, options.frames);
+        return int(runner.RunFile(options.script));
+    }
+    for (std::int64_t frame = 0; !runtime.quitRequested(); ++frame) {
+        if (options.frames > 0 && frame >= options.frames) break;
+        runtime.Frame();
+    }
+    return 0;
+}
+
 int Run(const torvalo::LaunchOptions& options) {
     const std::filesystem::path dataDir = options.dataDir.empty() ? torvalo::DefaultDataDir() : options.dataDir;
     std::string error;
@@ -100,27 +152,7 @@ int Run(const torvalo::LaunchOptions& options) {
     {
         platform::Runtime runtime(*backend);
         WireEngine(options, dataDir);
-        torvalo::RegisterDemoScenes();
-        // The game's own boot comes with the game flow; until then a windowed start opens the showroom.
-        const std::string demo = !options.demo.empty() ? options.demo : options.headless ? "" : "render";
-        if (!options.scene.empty()) {
-            std::cerr << "torvalo: --scene " << options.scene << ": no such scene in this build\n";
-            code = kExitBadUsage;
-        } else if (!demo.empty() && !platform::Scenes::HasBuilder("demo/" + demo)) {
-            std::cerr << "torvalo: --demo " << demo << ": no such demo (there is: render)\n";
-            code = kExitBadUsage;
-        }
-        if (code == 0 && !demo.empty()) platform::Scenes::LoadAdditive("demo/" + demo);
-        if (code != 0) {
-        } else if (!options.script.empty()) {
-            platform::ScenarioRunner runner(runtime, std::cout, std::cerr, options.frames);
-            code = int(runner.RunFile(options.script));
-        } else {
-            for (std::int64_t frame = 0; !runtime.quitRequested(); ++frame) {
-                if (options.frames > 0 && frame >= options.frames) break;
-                runtime.Frame();
-            }
-        }
+        code = Play(options, runtime);
     }
     sound.reset();
     // A clean quit keeps the distance driven since the game last lost focus.
