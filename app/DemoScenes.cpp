@@ -7,6 +7,8 @@
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Format.h"
+#include "platform/core/Input.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -56,6 +58,8 @@ public:
     float blend = 0;
 
     void Update() override {
+        // The back key leaves the demo.
+        if (Input::GetKeyDown(Key::Escape)) Runtime::Instance().RequestQuit();
         const double t = Time::time();
         const float angle = float(t * 0.15);
         transform().SetPosition({std::sin(angle) * 14.0f, 4.0f, -std::cos(angle) * 14.0f});
