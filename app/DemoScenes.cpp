@@ -1,6 +1,10 @@
 #include "DemoScenes.h"
+#include "MapDemoScenes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
@@ -12,6 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -22,6 +27,7 @@
 #include "platform/ui/Build.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Icons.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprites.h"
 #include "platform/ui/Text.h"
@@ -54,15 +60,23 @@ public:
     Ref<Light> sun;
     Ref<ui::Image> gauge;
     Ref<ui::Text> readout;
+    std::vector<Ref<Light>> headlights;
     bool night = false;
+    bool close = false;  ///< the camera button brings the orbit in
     float blend = 0;
+
+    void ToggleHeadlights() {
+        for (Ref<Light>& l : headlights)
+            if (l) l->SetEnabled(!l->enabled());
+    }
 
     void Update() override {
         // The back key leaves the demo.
         if (Input::GetKeyDown(Key::Escape)) Runtime::Instance().RequestQuit();
         const double t = Time::time();
         const float angle = float(t * 0.15);
-        transform().SetPosition({std::sin(angle) * 14.0f, 4.0f, -std::cos(angle) * 14.0f});
+        const float distance = close ? 8.0f : 14.0f;
+        transform().SetPosition({std::sin(angle) * distance, close ? 2.5f : 4.0f, -std::cos(angle) * distance});
         transform().LookAt({0, 0.6f, 0});
         blend += (night ? 1.0f : -1.0f) * Time::deltaTime();
         blend = std::clamp(blend, 0.0f, 1.0f);
@@ -91,6 +105,20 @@ std::shared_ptr<Material> PaintFor(const Finish& f) {
     m->SetFloat("_Levels_Min", f.min);
     m->SetFloat("_Levels_Max", f.max);
     return m;
+}
+
+/// A round icon button: a dark disc with a white glyph drawn for its size on this screen.
+ui::Button* IconButton(ui::Canvas& canvas, const std::string& name, std::string_view icon, Vec2 inset) {
+    constexpr float kSize = 120.0f, kGlyph = 72.0f;  // units
+    ui::Button* b = ui::Build::Button(canvas, name, "", ui::Place::TopRight(inset, {kSize, kSize}), ui::ButtonStyle::Dark);
+    if (auto* back = b->sceneObject().GetComponent<ui::Image>()) {
+        back->sprite = ui::Sprites::Circle();
+        back->type = ui::ImageType::Simple;
+    }
+    ui::Image* glyph = ui::Build::Image(*b->rectTransform(), "Icon", ui::Place::Centre({kGlyph, kGlyph}),
+                                        ui::Icons::Get(icon, int(std::ceil(kGlyph * canvas.scaleFactor()))));
+    glyph->raycastTarget = false;
+    return b;
 }
 
 SceneObject* Solid(Scene& scene, const std::string& name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m,
@@ -129,11 +157,13 @@ void BuildRenderDemo(Scene& scene, SceneLoadSteps&) {
     glass->SetColor("_Color", {0.1f, 0.12f, 0.15f, 0.6f});
     auto tyre = Material::Create("Standard");
     tyre->SetColor("_Color", {0.05f, 0.05f, 0.05f, 1});
+    std::vector<SceneObject*> cars;
     for (int i = 0; i < 5; ++i) {
         const Finish& f = kFinishes[i];
         const float x = (float(i) - 2.0f) * 4.2f;
         SceneObject* body = Solid(scene, std::string("Car ") + f.name, MeshBuilder::Box({1.9f, 0.7f, 4.2f}),
                                   PaintFor(f), {x, 0.75f, 0});
+        cars.push_back(body);
         Solid(scene, "Cabin", MeshBuilder::Box({1.6f, 0.55f, 2.0f}), glass, {0, 0.6f, -0.2f}, &body->transform());
         for (int w = 0; w < 4; ++w) {
             SceneObject* wheel = Solid(scene, "Wheel", MeshBuilder::Cylinder(0.36f, 0.28f), tyre,
@@ -149,6 +179,21 @@ void BuildRenderDemo(Scene& scene, SceneLoadSteps&) {
     auto* director = cam->AddComponent<DemoDirector>();
     director->sky = sky;
     director->sun = RenderSettings::sun;
+    // Headlights on the two outer cars: spot lights just ahead of their bonnets, off at first.
+    for (SceneObject* car : {cars.front(), cars.back()}) {
+        for (float side : {-0.6f, 0.6f}) {
+            SceneObject* lamp = SceneObject::Create("Headlight", &car->transform());
+            lamp->transform().SetLocalPosition({side, 0.0f, 2.2f});
+            lamp->transform().SetLocalEulerAngles({8, 0, 0});
+            auto* light = lamp->AddComponent<Light>(LightType::Spot);
+            light->range = 18.0f;
+            light->spotAngle = 45.0f;
+            light->intensity = 2.0f;
+            light->color = {1.0f, 0.95f, 0.8f, 1.0f};
+            light->SetEnabled(false);
+            director->headlights.push_back(Ref<Light>(light));
+        }
+    }
     auto* music = cam->AddComponent<AudioSource>();
     music->clip = ClipLibrary::Standard().Get("music_menu");
     music->loop = true;
@@ -177,12 +222,47 @@ void BuildRenderDemo(Scene& scene, SceneLoadSteps&) {
     toggle->onClick.Subscribe([d] {
         if (d) d->night = !d->night;
     });
+
+    // The wallet at the top: the coin picture and the balance, and a reward line whose coin and
+    // gem sit inline in the text.
+    ui::Icons::RegisterTextSprites(int(std::ceil(48.0f * canvas->scaleFactor())));
+    auto* wallet = ui::Build::Panel(canvas, "CoinCounter", ui::Place::TopRight({520, 48}, {440, 120}));
+    ui::Build::Image(*wallet, "CoinIcon", ui::Place::Left({24, 0}, {84, 84}),
+                     ui::Icons::Get("coin", int(std::ceil(84.0f * canvas->scaleFactor()))));
+    ui::Build::Label(*wallet, "txtCoinAmount", "12,450", ui::Place::Left({128, 0}, {290, 90}), 64,
+                     ui::TextAnchor::MiddleLeft, true);
+    ui::Text* reward = ui::Build::Label(canvas, "txtReward", "Event reward <sprite name=\"coin\"> 500  <sprite=1> 2",
+                                        ui::Place::TopRight({520, 184}, {640, 70}), 44, ui::TextAnchor::MiddleRight, true);
+    reward->shadowColor = {0.02f, 0.04f, 0.1f, 0.6f};  // readable over a bright sky
+    reward->shadowOffset = {3.0f, -4.0f};
+
+    // Icon buttons along the top right: pause, camera, headlights.
+    ui::Button* pause = IconButton(*canvas, "pauseButton", "pause", {48, 48});
+    ui::Button* camera = IconButton(*canvas, "cameraButton", "camera", {48 + 150, 48});
+    ui::Button* lights = IconButton(*canvas, "headlightsButton", "headlights", {48 + 300, 48});
+    pause->onClick.Subscribe([] {
+        Time::SetTimeScale(Time::timeScale() > 0.0f ? 0.0f : 1.0f);
+        Log::Info(Time::timeScale() > 0.0f ? "Demo: resumed" : "Demo: paused");
+    });
+    camera->onClick.Subscribe([d] {
+        if (d) d->close = !d->close;
+    });
+    lights->onClick.Subscribe([d] {
+        if (d) d->ToggleHeadlights();
+    });
 }
 
 }  // namespace
 
-void RegisterDemoScenes() { Scenes::RegisterBuilder("demo/render", BuildRenderDemo); }
+void RegisterDemoScenes() {
+    Scenes::RegisterBuilder("demo/render", BuildRenderDemo);
+    RegisterMapDemoScenes();
+}
 
-std::vector<std::string> DemoNames() { return {"render"}; }
+std::vector<std::string> DemoNames() {
+    std::vector<std::string> names{"render"};
+    for (std::string& n : MapDemoNames()) names.push_back(std::move(n));
+    return names;
+}
 
 }  // namespace torvalo

@@ -25,7 +25,8 @@ std::string LaunchUsage() {
            "  --remote-config FILE   remote configuration values (a JSON object)\n"
            "  --memory-mb N          the memory the device rating sees\n"
            "  --scene NAME           skip boot and menus and load that scene alone (testtrack)\n"
-           "  --demo NAME            open a showcase scene (render)\n"
+           "  --demo NAME            open a showcase scene (render, city, offroad,\n"
+           "                         industrial, garage)\n"
            "  --fullscreen           start in fullscreen (F11 toggles)\n"
            "  --help                 this text\n";
 }

@@ -23,6 +23,7 @@
 #include "data/SaveData.h"
 #include "data/ScriptValues.h"
 #include "data/ZBRemoteConfigData.h"
+#include "vehicle/TestTrack.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/ConsentService.h"
@@ -97,15 +98,23 @@ int Play(const torvalo::LaunchOptions& options, platform::Runtime& runtime) {
         std::cerr << "torvalo: " << error << "\n";
         return kExitBadData;
     }
+    torvalo::vehicle::RegisterTestTrack();
     if (!options.scene.empty()) {
-        std::cerr << "torvalo: --scene " << options.scene << ": no such scene in this build\n";
-        return kExitBadUsage;
+        if (options.scene != "testtrack") {
+            std::cerr << "torvalo: --scene " << options.scene << ": no such scene (there is: testtrack)\n";
+            return kExitBadUsage;
+        }
+        platform::Scenes::LoadAdditive("scenes/testtrack");
     }
     // The game's own boot comes with the game flow; until then a windowed start opens the showroom.
-    const std::string demo = !options.demo.empty() ? options.demo : options.headless ? "" : "render";
+    const std::string demo = !options.demo.empty()                      ? options.demo
+                             : options.headless || !options.scene.empty() ? ""
+                                                                          : "render";
     if (!demo.empty()) {
         if (!platform::Scenes::HasBuilder("demo/" + demo)) {
-            std::cerr << "torvalo: --demo " << demo << ": no such demo (there is: render)\n";
+            std::string names;
+            for (const std::string& n : torvalo::DemoNames()) names += (names.empty() ? "" : ", ") + n;
+            std::cerr << "torvalo: --demo " << demo << ": no such demo (there is: " << names << ")\n";
             return kExitBadUsage;
         }
         platform::Scenes::LoadAdditive("demo/" + demo);

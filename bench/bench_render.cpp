@@ -1,5 +1,6 @@
-// Renderer cost: a small town block drawn offscreen (culling, sorting, shadows, GL submission on
-// whatever GL the machine has), and merging static scenery into one mesh.
+// Renderer cost: the showroom demo scene at 1280 x 720 (five painted cars, glass, sky, fog,
+// shadows and the interface panel), a small town block drawn offscreen (culling, sorting,
+// shadows, GL submission on whatever GL the machine has), and merging static scenery into one mesh.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "platform/backend/sdl/SdlBackend.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -15,6 +17,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderStats.h"
+
+#include "DemoScenes.h"
 
 using namespace platform;
 
@@ -70,6 +74,40 @@ void BM_RenderTown(benchmark::State& state) {
     QualitySettings::Reset();
 }
 BENCHMARK(BM_RenderTown)->Args({300, 2})->Args({300, 0})->Args({1000, 2})->Unit(benchmark::kMillisecond);
+
+// The frame of `torvalo --demo render` at 1280 x 720: everything the program does in a frame
+// (interface, audio mixing, shadows, sky, fog) at the quality level given.
+void BM_RenderShowroom(benchmark::State& state) {
+    SdlOptions options;
+    options.offscreen = true;
+    options.width = 1280;
+    options.height = 720;
+    std::string error;
+    auto backend = SdlBackend::Create(options, error);
+    if (!backend) {
+        state.SkipWithError(("no offscreen GL context: " + error).c_str());
+        return;
+    }
+    QualitySettings::SetQualityLevel(int(state.range(0)));
+    {
+        Runtime runtime(*backend);
+        if (!Scenes::HasBuilder("demo/render")) torvalo::RegisterDemoScenes();
+        auto load = Scenes::LoadAdditive("demo/render");
+        for (int i = 0; i < 600 && !load->isDone(); ++i) runtime.Frame();
+        if (!load->succeeded()) {
+            state.SkipWithError("the showroom scene did not load");
+            return;
+        }
+        for (int i = 0; i < 5; ++i) runtime.Frame();  // uploads, program builds, glyphs
+        for (auto _ : state) runtime.Frame();
+        const RenderStats& stats = RenderStats::LastFrame();
+        state.counters["drawCalls"] = stats.drawCalls;
+        state.counters["shadowDrawCalls"] = stats.shadowDrawCalls;
+        state.counters["triangles"] = stats.triangles;
+    }
+    QualitySettings::Reset();
+}
+BENCHMARK(BM_RenderShowroom)->Arg(2)->Arg(3)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_MergeScenery(benchmark::State& state) {
     for (auto _ : state) {

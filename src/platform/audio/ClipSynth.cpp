@@ -58,6 +58,14 @@ const ClipSynth::Recipe ClipSynth::kRecipes[] = {
     {"checkpoint", false, &ClipSynth::Checkpoint},
     {"purchase", false, &ClipSynth::Purchase},
     {"phone", false, &ClipSynth::Phone},
+    {"phone_beep", false, &ClipSynth::PhoneBeep},
+    {"event", false, &ClipSynth::EventSound},
+    {"event_coin", false, &ClipSynth::EventCoin},
+    {"event_complete", false, &ClipSynth::EventComplete},
+    {"purchase_paint", false, &ClipSynth::PurchasePaint},
+    {"purchase_car", false, &ClipSynth::PurchaseCar},
+    {"scroll_positive", false, &ClipSynth::ScrollPositive},
+    {"scroll_negative", false, &ClipSynth::ScrollNegative},
     {"music_menu", true, &ClipSynth::MenuMusic},
     {"music_drive", true, &ClipSynth::DriveMusic},
 };
@@ -331,6 +339,95 @@ AudioClipPtr ClipSynth::Phone(std::string_view name) const {
         for (int i = 0; i < 14; ++i)
             AddTone(b, burst + 0.025 * i, i % 2 ? 1650 : 1300, kTrill, {0.002f, 0.021f, 0.004f}, 1.0f);
     return Finish(name, b, 0.4f, 0.01);
+}
+
+AudioClipPtr ClipSynth::PhoneBeep(std::string_view name) const {
+    // A message alert: two clean high beeps.
+    Buffer b(rate_, 0.42, 1, false);
+    constexpr Partial kAlert[] = {{1.0, 1.0f}, {2.0, 0.15f}, {3.0, 0.05f}};
+    AddTone(b, 0.0, NoteHz(88), kAlert, {0.003f, 0.08f, 0.04f}, 1.0f);
+    AddTone(b, 0.18, NoteHz(88), kAlert, {0.003f, 0.08f, 0.06f}, 1.0f);
+    return Finish(name, b, 0.5f, 0.01);
+}
+
+AudioClipPtr ClipSynth::EventSound(std::string_view name) const {
+    // A gate passed or a box smashed: a quick upward blip into a bright ding.
+    Buffer b(rate_, 0.5, 1, false);
+    AddSweep(b, 0, 700, 1800, 0.03f, {0.002f, 0.04f, 0.02f}, 0.5f, 0);
+    AddTone(b, 0.045, NoteHz(86), kBell, {0.002f, 0, 0.35f}, 0.8f);
+    AddTone(b, 0.045, NoteHz(93), kBell, {0.002f, 0, 0.3f}, 0.45f);
+    return Finish(name, b, 0.8f, 0.03);
+}
+
+AudioClipPtr ClipSynth::EventCoin(std::string_view name) const {
+    // The reward being counted: a rising run of coin chimes, faster and higher as it goes.
+    auto noise = NoiseFor(seed_, name);
+    Buffer b(rate_, 1.3, 1, false);
+    double t = 0;
+    for (int i = 0; i < 12; ++i) {
+        const double midi = 79 + i * 1.0 + noise.Range(-0.1f, 0.1f);
+        AddTone(b, t, NoteHz(midi), kBell, {0.002f, 0, 0.18f}, 0.35f + 0.03f * float(i));
+        AddTone(b, t + 0.03, NoteHz(midi + 5), kBell, {0.002f, 0, 0.15f}, 0.2f);
+        t += 0.085 - 0.003 * i;
+    }
+    AddTone(b, t, NoteHz(96), kBell, {0.002f, 0, 0.4f}, 0.7f);
+    return Finish(name, b, 0.85f, 0.05);
+}
+
+AudioClipPtr ClipSynth::EventComplete(std::string_view name) const {
+    // A bright rising bell arpeggio, a held major chord and a sparkle on top.
+    auto noise = NoiseFor(seed_, name);
+    Buffer b(rate_, 1.6, 1, false);
+    constexpr int kRun[] = {72, 76, 79, 84, 88};
+    for (int i = 0; i < 5; ++i) AddTone(b, 0.09 * i, NoteHz(kRun[i]), kBell, {0.002f, 0, 0.5f}, 0.55f);
+    for (int midi : {72, 79, 84, 88}) AddTone(b, 0.5, NoteHz(midi), kHollow, {0.02f, 0.55f, 0.4f}, 0.25f);
+    AddNoise(b, noise, 0.45, Biquad::HighPass(7000, 0.707, rate_), {0.05f, 0, 0.6f}, 0.07f, 0.3f);
+    b.Filter(Biquad::LowPass(9000, 0.707, rate_));
+    return Finish(name, b, 0.85f, 0.05);
+}
+
+AudioClipPtr ClipSynth::PurchasePaint(std::string_view name) const {
+    // A spray can's hiss, then a soft ding as the colour goes on.
+    auto noise = NoiseFor(seed_, name);
+    Buffer b(rate_, 0.9, 1, false);
+    AddNoise(b, noise, 0.0, Biquad::BandPass(5500, 0.9, rate_), {0.02f, 0.28f, 0.12f}, 0.5f);
+    AddNoise(b, noise, 0.0, Biquad::HighPass(9000, 0.707, rate_), {0.02f, 0.25f, 0.1f}, 0.2f);
+    AddTone(b, 0.34, NoteHz(84), kBell, {0.002f, 0, 0.45f}, 0.6f);
+    AddTone(b, 0.34, NoteHz(91), kBell, {0.002f, 0, 0.4f}, 0.3f);
+    return Finish(name, b, 0.75f, 0.04);
+}
+
+AudioClipPtr ClipSynth::PurchaseCar(std::string_view name) const {
+    // A till's "ka-ching" and a short brass flourish: a bigger moment than a tin of paint.
+    auto noise = NoiseFor(seed_, name);
+    Buffer b(rate_, 1.5, 1, false);
+    AddNoise(b, noise, 0.0, Biquad::BandPass(2500, 1.5, rate_), {0.001f, 0, 0.05f}, 0.6f, 0.02f);
+    AddTone(b, 0.04, NoteHz(93), kBell, {0.001f, 0, 0.5f}, 0.7f);
+    AddTone(b, 0.04, NoteHz(100), kBell, {0.001f, 0, 0.4f}, 0.4f);
+    for (int i = 0; i < 8; ++i) {
+        const Partial ping[] = {{1.0, 1.0f, 0.05f}, {2.4, 0.3f, 0.025f}};
+        AddTone(b, 0.05 + noise.Range(0, 0.2f), noise.Range(3500, 6500), ping, {0.0005f, 0, 0.25f}, noise.Range(0.1f, 0.25f));
+    }
+    constexpr int kRise[] = {67, 71, 74};
+    for (int i = 0; i < 3; ++i) AddTone(b, 0.3 + 0.1 * i, NoteHz(kRise[i]), kBrass, {0.02f, 0.08f, 0.05f}, 0.35f);
+    for (int midi : {67, 74, 79, 83}) AddTone(b, 0.62, NoteHz(midi), kBrass, {0.03f, 0.45f, 0.3f}, 0.22f);
+    b.Filter(Biquad::LowPass(6000, 0.707, rate_));
+    return Finish(name, b, 0.85f, 0.05);
+}
+
+AudioClipPtr ClipSynth::ScrollPositive(std::string_view name) const {
+    // A soft wooden tick as a scroll strip passes an item; the positive one a little higher.
+    Buffer b(rate_, 0.05, 1, false);
+    constexpr Partial kTick[] = {{1.0, 1.0f, 0.008f}, {2.7, 0.25f, 0.003f}};
+    AddTone(b, 0, 1500, kTick, {0.0008f, 0, 0.03f}, 1.0f);
+    return Finish(name, b, 0.4f, 0.005);
+}
+
+AudioClipPtr ClipSynth::ScrollNegative(std::string_view name) const {
+    Buffer b(rate_, 0.05, 1, false);
+    constexpr Partial kTick[] = {{1.0, 1.0f, 0.009f}, {2.7, 0.25f, 0.003f}};
+    AddTone(b, 0, 1050, kTick, {0.0008f, 0, 0.03f}, 1.0f);
+    return Finish(name, b, 0.4f, 0.005);
 }
 
 // ---- music -------------------------------------------------------------------------------------

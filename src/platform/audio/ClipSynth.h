@@ -58,6 +58,14 @@ private:
     AudioClipPtr Checkpoint(std::string_view name) const;
     AudioClipPtr Purchase(std::string_view name) const;
     AudioClipPtr Phone(std::string_view name) const;
+    AudioClipPtr PhoneBeep(std::string_view name) const;
+    AudioClipPtr EventSound(std::string_view name) const;
+    AudioClipPtr EventCoin(std::string_view name) const;
+    AudioClipPtr EventComplete(std::string_view name) const;
+    AudioClipPtr PurchasePaint(std::string_view name) const;
+    AudioClipPtr PurchaseCar(std::string_view name) const;
+    AudioClipPtr ScrollPositive(std::string_view name) const;
+    AudioClipPtr ScrollNegative(std::string_view name) const;
     AudioClipPtr MenuMusic(std::string_view name) const;
     AudioClipPtr DriveMusic(std::string_view name) const;
 

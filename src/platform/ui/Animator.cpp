@@ -5,9 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Graphic.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/ClipTracks.h"
 
 namespace platform::ui {
 namespace {
@@ -15,70 +13,6 @@ namespace {
 std::vector<Animator*>& Registry() {
     static std::vector<Animator*> all;
     return all;
-}
-
-Vec4 Read(SceneObject& o, AnimProperty p) {
-    Transform& t = o.transform();
-    auto* rt = RectTransform::Of(o);
-    switch (p) {
-        case AnimProperty::AnchoredPosition:
-            return rt ? Vec4(rt->anchoredPosition, 0, 0)
-                      : Vec4(t.localPosition().x, t.localPosition().y, 0, 0);
-        case AnimProperty::SizeDelta:
-            return rt ? Vec4(rt->sizeDelta, 0, 0) : Vec4(0.0f);
-        case AnimProperty::Scale:
-            return Vec4(t.localScale(), 1.0f);
-        case AnimProperty::Rotation:
-            return Vec4(t.localEulerAngles().z, 0, 0, 0);
-        case AnimProperty::Alpha:
-            if (auto* g = o.GetComponent<CanvasGroup>()) return Vec4(g->alpha, 0, 0, 0);
-            if (auto* g = o.GetComponent<Graphic>()) return Vec4(g->color.a, 0, 0, 0);
-            return Vec4(1.0f);
-        case AnimProperty::Color:
-            if (auto* g = o.GetComponent<Graphic>()) return g->color;
-            return Vec4(1.0f);
-        case AnimProperty::Active:
-            return Vec4(o.activeSelf() ? 1.0f : 0.0f);
-        case AnimProperty::LocalPosition:
-            return Vec4(t.localPosition(), 0.0f);
-    }
-    return Vec4(0.0f);
-}
-
-void Write(SceneObject& o, AnimProperty p, const Vec4& v) {
-    Transform& t = o.transform();
-    switch (p) {
-        case AnimProperty::AnchoredPosition:
-            if (auto* rt = RectTransform::Of(o))
-                rt->anchoredPosition = Vec2(v);
-            else
-                t.SetLocalPosition(Vec3(v.x, v.y, t.localPosition().z));
-            break;
-        case AnimProperty::SizeDelta:
-            if (auto* rt = RectTransform::Of(o)) rt->sizeDelta = Vec2(v);
-            break;
-        case AnimProperty::Scale:
-            t.SetLocalScale(Vec3(v));
-            break;
-        case AnimProperty::Rotation:
-            t.SetLocalEulerAngles(Vec3(0, 0, v.x));
-            break;
-        case AnimProperty::Alpha:
-            if (auto* g = o.GetComponent<CanvasGroup>())
-                g->alpha = v.x;
-            else if (auto* gr = o.GetComponent<Graphic>())
-                gr->color.a = v.x;
-            break;
-        case AnimProperty::Color:
-            if (auto* g = o.GetComponent<Graphic>()) g->color = v;
-            break;
-        case AnimProperty::Active:
-            o.SetActive(v.x > 0.5f);
-            break;
-        case AnimProperty::LocalPosition:
-            t.SetLocalPosition(Vec3(v));
-            break;
-    }
 }
 
 }  // namespace
@@ -180,22 +114,12 @@ float Animator::normalizedTime() const {
     return len > 0 ? time_ / len : 1.0f;
 }
 
-SceneObject* Animator::Target(const AnimTrack& track) const {
-    if (track.path.empty()) return &sceneObject();
-    Transform* t = transform().Find(track.path);
-    return t ? &t->sceneObject() : nullptr;
-}
-
 void Animator::Enter(int state) {
     if (state < 0 || state >= int(states_.size())) return;
     current_ = state;
     time_ = 0.0f;
     const AnimationClip& clip = states_[std::size_t(state)];
-    starts_.assign(clip.tracks.size(), TrackStart{});
-    for (std::size_t i = 0; i < clip.tracks.size(); ++i)
-        if (clip.tracks[i].fromCurrent)
-            if (SceneObject* o = Target(clip.tracks[i]))
-                starts_[i] = {true, Read(*o, clip.tracks[i].property)};
+    starts_ = ClipTracks::CaptureStarts(sceneObject(), clip);
     Apply();
     for (const AnimEvent& e : clip.events)
         if (e.time <= 0.0f && e.call) e.call();
@@ -205,22 +129,7 @@ void Animator::Apply() {
     if (current_ < 0) return;
     const AnimationClip& clip = states_[std::size_t(current_)];
     const float len = clip.length();
-    const float t = clip.loop && len > 0 ? std::fmod(time_, len) : time_;
-    for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
-        const AnimTrack& track = clip.tracks[i];
-        if (track.keys.empty()) continue;
-        SceneObject* o = Target(track);
-        if (!o) continue;
-        Vec4 v;
-        if (starts_.size() > i && starts_[i].used) {
-            std::vector<AnimKey> keys = track.keys;
-            keys.front().value = starts_[i].value;
-            v = AnimationClip::Evaluate(keys, t);
-        } else {
-            v = AnimationClip::Evaluate(track.keys, t);
-        }
-        Write(*o, track.property, v);
-    }
+    ClipTracks::Apply(sceneObject(), clip, clip.loop && len > 0 ? std::fmod(time_, len) : time_, starts_);
 }
 
 bool Animator::Holds(const AnimatorTransition& tr, bool& usesTrigger) const {

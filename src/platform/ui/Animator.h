@@ -7,6 +7,7 @@
 
 #include "platform/core/MathTypes.h"
 #include "platform/ui/AnimationClip.h"
+#include "platform/ui/ClipTracks.h"
 #include "platform/ui/UIBehaviour.h"
 
 namespace platform::ui {
@@ -71,23 +72,18 @@ private:
         bool initial = false;
         bool value = false;
     };
-    struct TrackStart {
-        bool used = false;
-        Vec4 value{0.0f};
-    };
     Parameter* Find(std::string_view name, bool warn);
     const Parameter* Find(std::string_view name) const;
     int StateIndex(std::string_view name) const;
     void Enter(int state);
     void Apply();
     bool Holds(const AnimatorTransition& t, bool& usesTrigger) const;
-    SceneObject* Target(const AnimTrack& track) const;
 
     std::vector<AnimationClip> states_;
     std::vector<Parameter> parameters_;
     std::vector<AnimatorTransition> transitions_;
     std::vector<std::string> warned_;
-    std::vector<TrackStart> starts_;
+    std::vector<ClipTracks::Start> starts_;
     int default_ = 0;
     int current_ = -1;
     float time_ = 0.0f;

@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Values.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/ClipPlayer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/EventSystem.h"
@@ -158,6 +159,8 @@ void Interface::Frame() {
     const float real = Time::unscaledDeltaTime(), game = Time::deltaTime();
     for (Animator* a : LiveCopy(Animator::All()))
         if (a->isLive()) a->Tick(a->updateMode == AnimatorUpdateMode::UnscaledTime ? real : game);
+    for (ClipPlayer* c : LiveCopy(ClipPlayer::All()))
+        if (c->isLive()) c->Tick(c->updateMode == AnimatorUpdateMode::UnscaledTime ? real : game);
     for (ScrollRect* s : LiveCopy(ScrollRect::All()))
         if (s->isLive()) s->Tick(real);
     for (Selectable* s : LiveCopy(Selectable::All()))

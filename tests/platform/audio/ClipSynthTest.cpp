@@ -103,7 +103,8 @@ TEST(ClipSynth, TheEngineRepeatsAtItsFiringRate) {
 TEST(ClipSynth, TheSameSeedGivesTheSameSamples) {
     const ClipSynth again(ClipSynth::kGameSeed);
     const ClipSynth other(ClipSynth::kGameSeed + 1);
-    for (const char* name : {"engine", "tyres", "glass", "coin", "music_menu"}) {
+    for (const auto& r : ClipSynth::Recipes()) {
+        const std::string name(r.name);
         SCOPED_TRACE(name);
         const AudioClip& first = *Made(name);
         const AudioClipPtr second = again.Make(name);
@@ -131,12 +132,45 @@ TEST(ClipSynth, NeedsNoOutsideProgram) {
     EXPECT_GT(Rms(*tyres), 0.01);
 }
 
+TEST(ClipSynth, EverySoundIsItsOwn) {
+    // Two names must never be one sound made twice (paint and car purchases above all): compare
+    // the loudness over the first 0.3 s in 10 ms steps, and the pitch by zero crossings.
+    auto profile = [](const AudioClip& c) {
+        std::vector<double> p;
+        const std::size_t step = std::size_t(c.sampleRate() / 100);
+        for (std::size_t f = 0; f + step <= c.frames() && p.size() < 30; f += step) {
+            double sum = 0;
+            for (std::size_t i = f; i < f + step; ++i) sum += std::abs(c.Sample(i, 0));
+            p.push_back(sum / double(step));
+        }
+        return p;
+    };
+    auto crossingsPerSecond = [](const AudioClip& c) {
+        int n = 0;
+        for (std::size_t i = 1; i < c.frames(); ++i) n += (c.Sample(i - 1, 0) < 0) != (c.Sample(i, 0) < 0);
+        return double(n) / c.length();
+    };
+    const auto recipes = ClipSynth::Recipes();
+    for (std::size_t i = 0; i < recipes.size(); ++i)
+        for (std::size_t j = i + 1; j < recipes.size(); ++j) {
+            const AudioClip& a = *Made(recipes[i].name);
+            const AudioClip& b = *Made(recipes[j].name);
+            const auto pa = profile(a), pb = profile(b);
+            double differ = std::abs(a.length() - b.length()) +
+                            std::abs(crossingsPerSecond(a) - crossingsPerSecond(b)) / 2000.0;
+            for (std::size_t k = 0; k < std::min(pa.size(), pb.size()); ++k) differ += std::abs(pa[k] - pb[k]);
+            EXPECT_GT(differ, 0.05) << recipes[i].name << " and " << recipes[j].name;
+        }
+}
+
 TEST(ClipLibrary, TheGameLibraryHoldsEveryClipByName) {
     const ClipLibrary& lib = ClipLibrary::Standard();
     EXPECT_EQ(lib.size(), ClipSynth::Recipes().size());
-    for (const char* name : {"engine", "tyres", "wind", "road", "coin", "gem", "click", "whoosh", "beep", "go",
-                             "countdown", "fanfare", "failure", "impact", "glass", "shutter", "music_menu",
-                             "music_drive"}) {
+    // The names the game's sound controller plays (collectables, interface sounds, music).
+    for (const char* name : {"engine", "tyres", "wind", "road", "coin", "gem", "event", "event_coin", "countdown",
+                             "event_complete", "click", "click_negative", "purchase_paint", "purchase_car",
+                             "scroll_positive", "scroll_negative", "phone_beep", "whoosh", "beep", "go", "fanfare",
+                             "failure", "impact", "glass", "shutter", "music_menu", "music_drive"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(lib.Contains(name));
         EXPECT_EQ(lib.Get(name)->name(), name);

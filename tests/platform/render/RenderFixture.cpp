@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+#include <filesystem>
+
 #include "platform/core/DrawList2D.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
@@ -133,6 +135,15 @@ Picture RenderFixture::Render(int frames) {
     Picture p;
     EXPECT_TRUE(backend_->renderer().ReadFrame(p.rgba, p.width, p.height));
     return p;
+}
+
+void RenderFixture::KeepPicture(const std::string& name) {
+    const std::filesystem::path dir = TORVALO_PICTURE_DIR;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    const char* reason = "";
+    const std::string path = (dir / (name + ".png")).string();
+    EXPECT_TRUE(backend_->SaveScreenshot(path.c_str(), &reason)) << path << ": " << reason;
 }
 
 }  // namespace torvalo::test

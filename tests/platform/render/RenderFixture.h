@@ -57,6 +57,8 @@ protected:
     static std::shared_ptr<platform::Material> Lit(const platform::Vec4& color);
     /// Runs frames and reads the last one back.
     Picture Render(int frames = 1);
+    /// Saves the last frame as pictures/NAME.png in the build folder, for a maintainer to look at.
+    void KeepPicture(const std::string& name);
 
     platform::SdlBackend* backend_ = nullptr;
     std::unique_ptr<platform::Runtime> runtime_;

@@ -117,6 +117,7 @@ TEST_F(RenderTest, FogTurnsAFarObjectTowardTheFogColour) {
     RenderSettings::fogEndDistance = 50.0f;
     RenderSettings::fogColor = {0.55f, 0.55f, 0.55f, 1.0f};
     const Rgb foggy = Render().Mean(76, 41, 84, 49);
+    KeepPicture("fog");
 
     auto distanceToFog = [](const Rgb& c) {
         const float f = 0.55f * 255.0f;
@@ -169,6 +170,7 @@ TEST_F(RenderTest, CarPaintFinishesLookDifferent) {
         body->SetFloat("_Levels_Min", f.min);
         body->SetFloat("_Levels_Max", f.max);
         const Picture p = Render();
+        KeepPicture(std::string("paint-") + f.name);
         Rgb sum;
         std::vector<float> lumas;
         for (int y = 0; y < p.height; ++y)

@@ -1,0 +1,29 @@
+#pragma once
+// Marks the parent object of one partition cell: everything the cell switches lies under it.
+#include <glm/vec2.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/MathTypes.h"
+
+namespace platform {
+class SceneObject;
+}
+
+namespace torvalo {
+
+class MapSceneCell : public platform::Component {
+public:
+    /// The cell's grid code, counted from the map's lowest corner.
+    glm::ivec2 spaceCode{0};
+    /// Centre of the cell (m).
+    platform::Vec3 worldSpace{0.0f};
+    /// Children holding the switchable sets (null when the cell has none).
+    platform::SceneObject* decorations = nullptr;
+    platform::SceneObject* highImpactDecorations = nullptr;
+    platform::SceneObject* trees = nullptr;
+    platform::SceneObject* coins = nullptr;
+    platform::SceneObject* gems = nullptr;
+    platform::SceneObject* events = nullptr;
+};
+
+}  // namespace torvalo

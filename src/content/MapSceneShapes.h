@@ -1,0 +1,49 @@
+#pragma once
+// Low-poly meshes and collision triangles for the map primitives, added to merged builders so a
+// cell's scenery costs a handful of draw calls.
+#include <cstdint>
+#include <vector>
+
+#include "content/MapData.h"
+#include "platform/core/MathTypes.h"
+
+namespace platform {
+class MeshBuilder;
+}
+
+namespace torvalo {
+
+/// Triangles in one space (static trimesh colliders).
+struct TriangleSoup {
+    std::vector<platform::Vec3> vertices;
+    std::vector<std::uint32_t> indices;
+
+    /// A box of the given full size (m) through a placement.
+    void AddBox(const platform::Mat4& placement, const platform::Vec3& size);
+    /// An upright prism round the y axis (radius, height in m) through a placement.
+    void AddPrism(const platform::Mat4& placement, float radius, float height, int sides);
+};
+
+struct MapSceneShapes {
+    /// Position, rotation and scale of a map transform as a matrix.
+    static platform::Mat4 Placement(const MapTransform& transform);
+    /// The visible mesh of a primitive, coloured from the palette.
+    static void AddVisual(platform::MeshBuilder& builder, const MapPrimitive& primitive);
+    /// The solid shape of a primitive that is not drivable ground (buildings, poles, trunks).
+    static void AddSolid(TriangleSoup& soup, const MapPrimitive& primitive);
+    /// A breakable prop, drawn in its style.
+    static void AddBreakable(platform::MeshBuilder& builder, const MapBreakable& breakable);
+    /// A traffic light on its pole, facing along its yaw.
+    static void AddTrafficLight(platform::MeshBuilder& builder, const MapTrafficLight& light);
+
+    /// A wedge of full size (m) rising along +z from the bottom at -z/2 to full height at +z/2.
+    static void AddWedge(platform::MeshBuilder& builder, const platform::Vec3& size);
+    /// The corners of that wedge (for convex colliders).
+    static std::vector<platform::Vec3> WedgePoints(const platform::Vec3& size);
+    /// An upright cone from a base circle at y = 0 to the apex at y = height (m), flat shaded.
+    static void AddCone(platform::MeshBuilder& builder, float radius, float height, int sides);
+    /// A gem: an octahedron with the given radius and height (m), flat shaded.
+    static void AddGem(platform::MeshBuilder& builder, float radius, float height);
+};
+
+}  // namespace torvalo

@@ -1,0 +1,20 @@
+#include "game/MapBase.h"
+
+#include "game/GlobalCallbacks.h"
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Material.h"
+
+namespace torvalo {
+
+void MapBase::UpdateMaterials(float value) {
+    for (const auto& material : dayNightMaterials)
+        if (material) material->SetFloat(dayTimeProperty, value);
+}
+
+void MapBase::Awake() {
+    GlobalCallbacks::Instance()->activeMaps.push_back(platform::Ref<MapBase>(this));
+    platform::Log::Info("Adding " + sceneObject().name + " this to active map");
+}
+
+}  // namespace torvalo

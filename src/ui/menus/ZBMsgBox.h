@@ -1,0 +1,88 @@
+#pragma once
+// The modal message box reached from anywhere: one short message at a time with OK, or Yes and
+// No; further messages wait in a queue until the one on screen is answered. Owned and driven by
+// the game controller (OnAwake at its creation, OnStart when first enabled, OnUpdate each frame
+// after the menu manager's update).
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform {
+class SceneObject;
+namespace ui {
+class Button;
+class Text;
+}  // namespace ui
+}  // namespace platform
+
+namespace torvalo {
+
+/// YesNo = 0, Ok = 1.
+enum class ZBMsgBoxType { YesNo = 0, Ok = 1 };
+/// Yes = 0, No = 1, Ok = 2.
+enum class ZBMsgBoxResponse { Yes = 0, No = 1, Ok = 2 };
+using ZBMsgBoxHandler = std::function<void(ZBMsgBoxResponse)>;
+
+class ZBMsgBox {
+public:
+    struct ZBMsgBoxMessage {
+        std::string title;  ///< already upper-cased
+        std::string message;
+        ZBMsgBoxType msgType = ZBMsgBoxType::Ok;
+        ZBMsgBoxHandler callBack;
+    };
+
+    /// Set by OnAwake, cleared when this box is destroyed.
+    static inline ZBMsgBox* Instance = nullptr;
+
+    ZBMsgBox() = default;
+    ~ZBMsgBox();
+    ZBMsgBox(const ZBMsgBox&) = delete;
+    ZBMsgBox& operator=(const ZBMsgBox&) = delete;
+
+    std::deque<ZBMsgBoxMessage> messageBoxQueue;
+    std::optional<ZBMsgBoxMessage> currentMessage;
+    platform::SceneObject* panelParent = nullptr;  ///< the whole box, background included
+    platform::SceneObject* scaleParent = nullptr;  ///< the dialog inside it
+    platform::ui::Text* titleLabel = nullptr;
+    platform::ui::Text* mainTextLabel = nullptr;
+    platform::ui::Button* buttonYes = nullptr;
+    platform::ui::Button* buttonNo = nullptr;
+    platform::ui::Button* buttonOk = nullptr;
+    platform::ui::Button* buttonClose = nullptr;
+    platform::ui::Button* backgroundCloseButton = nullptr;
+
+    /// An OK message with no answer wanted.
+    static void Show(const std::string& title, const std::string& message);
+    static void Show(const std::string& title, const std::string& message, ZBMsgBoxType type);
+    /// Queues the message (title upper-cased); it comes up at the next update. Without an
+    /// instance the message is logged as lost.
+    static void Show(const std::string& title, const std::string& message, ZBMsgBoxType type,
+                     ZBMsgBoxHandler callbackHandle);
+    /// An instance exists and a message is on screen.
+    static bool IsShowingDialog();
+    /// The back key: answers like the close button.
+    static void EscapePressed();
+
+    /// Becomes Instance and the purchase refusals' message box.
+    void OnAwake();
+    /// Wires the buttons to their answers.
+    void OnStart();
+    /// Brings up the oldest queued message, or answers the one on screen on the back key.
+    void OnUpdate();
+
+    /// Answers the message on screen, then brings up the next queued one at once or closes.
+    void FinishMsgDialog(ZBMsgBoxResponse response);
+    void YesOnClick();
+    void NoOnClick();
+    void OkOnClick();
+    /// The close button, the background and the back key: Ok when OK shows, otherwise No.
+    void CloseOnClick();
+
+private:
+    void ShowMessage(ZBMsgBoxMessage message);
+    bool wired_ = false;
+};
+
+}  // namespace torvalo

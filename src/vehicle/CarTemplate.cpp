@@ -1,0 +1,245 @@
+#include "vehicle/CarTemplate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "data/EnumNames.h"
+#include "platform/assets/Assets.h"
+#include "platform/core/Log.h"
+
+namespace torvalo::vehicle {
+
+namespace {
+
+using Json = nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& source, const std::string& field, const std::string& reason) {
+    throw CarTemplateError("Car template " + source + ": " + (field.empty() ? "" : field + ": ") + reason);
+}
+
+/// Reads the fields of one JSON object, refusing missing, mistyped and out-of-range values.
+class Reader {
+public:
+    Reader(const Json& obj, std::string source, std::string path)
+        : obj_(obj), source_(std::move(source)), path_(std::move(path)) {
+        if (!obj_.is_object()) Fail(source_, path_, "expected an object");
+    }
+    const Json& Need(const char* key) const {
+        auto it = obj_.find(key);
+        if (it == obj_.end()) Fail(source_, Field(key), "missing");
+        return *it;
+    }
+    float Number(const char* key, float lo, float hi) const {
+        const Json& v = Need(key);
+        if (!v.is_number()) Fail(source_, Field(key), "expected a number");
+        const double d = v.get<double>();
+        if (!std::isfinite(d) || d < lo || d > hi)
+            Fail(source_, Field(key), "must be within " + Text(lo) + " .. " + Text(hi));
+        return float(d);
+    }
+    float Number(const char* key, float lo, float hi, float fallback) const {
+        return obj_.contains(key) ? Number(key, lo, hi) : fallback;
+    }
+    bool Bool(const char* key, bool fallback) const {
+        if (!obj_.contains(key)) return fallback;
+        const Json& v = Need(key);
+        if (!v.is_boolean()) Fail(source_, Field(key), "expected true or false");
+        return v.get<bool>();
+    }
+    platform::Vec3 Vector(const char* key) const {
+        const Json& v = Need(key);
+        if (!v.is_array() || v.size() != 3) Fail(source_, Field(key), "expected [x, y, z]");
+        platform::Vec3 out;
+        for (int i = 0; i < 3; ++i) {
+            if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) Fail(source_, Field(key), "expected [x, y, z]");
+            out[i] = v[i].get<float>();
+        }
+        return out;
+    }
+    platform::Vec3 Vector(const char* key, platform::Vec3 fallback) const {
+        return obj_.contains(key) ? Vector(key) : fallback;
+    }
+    std::string Field(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
+    const std::string& source() const { return source_; }
+
+private:
+    static std::string Text(float f) {
+        std::string s = std::to_string(f);
+        s.erase(s.find_last_not_of('0') + 1);
+        if (!s.empty() && s.back() == '.') s.pop_back();
+        return s;
+    }
+    const Json& obj_;
+    std::string source_;
+    std::string path_;
+};
+
+CameraRig ReadRig(const Reader& parent, const char* key, CameraRig fallback) {
+    const Json& j = parent.Need(key);
+    Reader r(j, parent.source(), parent.Field(key));
+    CameraRig rig;
+    rig.followOffset = r.Vector("follow");
+    rig.lookAtOffset = r.Vector("lookAt");
+    rig.fieldOfView = r.Number("fieldOfView", 10.0f, 120.0f, fallback.fieldOfView);
+    return rig;
+}
+
+}  // namespace
+
+CarTemplate CarTemplate::Parse(const std::string& text, const std::string& source) {
+    Json doc = Json::parse(text, nullptr, false);
+    if (doc.is_discarded()) Fail(source, "", "not valid JSON");
+    Reader r(doc, source, "");
+    CarTemplate t;
+    const Json& name = r.Need("name");
+    if (!name.is_string() || name.get<std::string>().empty()) Fail(source, "name", "expected a car name");
+    t.name = name.get<std::string>();
+    if (!TryParseEnum<VehicleIds::Ids>(t.name)) Fail(source, "name", "unknown car \"" + t.name + "\"");
+
+    t.mass = r.Number("mass", 100.0f, 20000.0f);
+    t.centerOfMass = r.Vector("centerOfMass");
+    {
+        Reader b(r.Need("body"), source, "body");
+        t.bodySize = b.Vector("size");
+        if (glm::any(glm::lessThanEqual(t.bodySize, platform::Vec3(0.1f)))) Fail(source, "body.size", "every side must exceed 0.1 m");
+        t.bodyHeight = b.Number("height", 0.0f, 2.0f);
+        t.cabinSize = b.Vector("cabinSize");
+        if (glm::any(glm::lessThan(t.cabinSize, platform::Vec3(0.0f)))) Fail(source, "body.cabinSize", "sides must not be negative");
+        t.cabinOffset = b.Number("cabinOffset", -5.0f, 5.0f, t.cabinOffset);
+    }
+    {
+        Reader w(r.Need("wheel"), source, "wheel");
+        t.wheelRadius = w.Number("radius", 0.1f, 1.5f);
+        t.wheelWidth = w.Number("width", 0.05f, 1.0f, t.wheelWidth);
+        t.wheelMass = w.Number("mass", 1.0f, 500.0f, t.wheelMass);
+    }
+    const Json& wheels = r.Need("wheels");
+    if (!wheels.is_array() || wheels.size() < 3 || wheels.size() > 8) Fail(source, "wheels", "expected 3 to 8 wheels");
+    bool anyDrive = false;
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
+        Reader w(wheels[i], source, "wheels[" + std::to_string(i) + "]");
+        CarTemplateWheel cw;
+        cw.position = w.Vector("position");
+        cw.steer = w.Bool("steer", false);
+        cw.drive = w.Bool("drive", false);
+        cw.brake = w.Bool("brake", true);
+        cw.handbrake = w.Bool("handbrake", false);
+        anyDrive = anyDrive || cw.drive;
+        t.wheels.push_back(cw);
+    }
+    if (!anyDrive) Fail(source, "wheels", "no wheel drives");
+    {
+        Reader s(r.Need("suspension"), source, "suspension");
+        t.suspensionDistance = s.Number("distance", 0.0f, 1.0f);
+        t.spring = s.Number("spring", 1000.0f, 500000.0f);
+        t.damper = s.Number("damper", 0.0f, 100000.0f);
+        t.targetPosition = s.Number("targetPosition", 0.0f, 1.0f, t.targetPosition);
+        t.antiRoll = s.Number("antiRoll", 0.0f, 200000.0f, t.antiRoll);
+    }
+    {
+        Reader e(r.Need("engine"), source, "engine");
+        const Json& curve = e.Need("torqueCurve");
+        if (!curve.is_array() || curve.size() < 2) Fail(source, "engine.torqueCurve", "expected at least two [rpm, N m] points");
+        for (std::size_t i = 0; i < curve.size(); ++i) {
+            const Json& p = curve[i];
+            const std::string field = "engine.torqueCurve[" + std::to_string(i) + "]";
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+                Fail(source, field, "expected [rpm, N m]");
+            TorquePoint tp{p[0].get<float>(), p[1].get<float>()};
+            if (!std::isfinite(tp.rpm) || !std::isfinite(tp.torque) || tp.torque < 0 || tp.rpm < 0)
+                Fail(source, field, "rpm and torque must be positive numbers");
+            if (!t.torqueCurve.empty() && tp.rpm <= t.torqueCurve.back().rpm) Fail(source, field, "rpm must rise");
+            t.torqueCurve.push_back(tp);
+        }
+        t.idleRpm = e.Number("idleRpm", 100.0f, 5000.0f);
+        t.redlineRpm = e.Number("redlineRpm", t.idleRpm + 500.0f, 20000.0f);
+        t.shiftUpRpm = e.Number("shiftUpRpm", t.idleRpm, t.redlineRpm);
+        t.shiftDownRpm = e.Number("shiftDownRpm", t.idleRpm * 0.5f, t.shiftUpRpm * 0.8f);
+        t.maxDriveForce = e.Number("maxDriveForce", 100.0f, 200000.0f);
+    }
+    {
+        Reader g(r.Need("gearbox"), source, "gearbox");
+        const Json& ratios = g.Need("ratios");
+        if (!ratios.is_array() || ratios.empty() || ratios.size() > 10) Fail(source, "gearbox.ratios", "expected 1 to 10 ratios");
+        for (std::size_t i = 0; i < ratios.size(); ++i) {
+            if (!ratios[i].is_number() || !(ratios[i].get<double>() > 0.1 && ratios[i].get<double>() < 20))
+                Fail(source, "gearbox.ratios[" + std::to_string(i) + "]", "must be within 0.1 .. 20");
+            const float ratio = ratios[i].get<float>();
+            if (!t.gearRatios.empty() && ratio >= t.gearRatios.back())
+                Fail(source, "gearbox.ratios[" + std::to_string(i) + "]", "each gear must be taller than the one before");
+            t.gearRatios.push_back(ratio);
+        }
+        t.reverseRatio = g.Number("reverse", 0.1f, 20.0f);
+        t.finalDrive = g.Number("finalDrive", 0.5f, 20.0f);
+        t.drivetrainEfficiency = g.Number("efficiency", 0.1f, 1.0f, t.drivetrainEfficiency);
+    }
+    t.topSpeedKmh = r.Number("topSpeedKmh", 10.0f, 500.0f);
+    t.reverseSpeedKmh = r.Number("reverseSpeedKmh", 1.0f, 200.0f, t.reverseSpeedKmh);
+    {
+        Reader b(r.Need("brakes"), source, "brakes");
+        t.brakeTorque = b.Number("torque", 0.0f, 100000.0f);
+        t.handbrakeTorque = b.Number("handbrakeTorque", 0.0f, 100000.0f);
+    }
+    {
+        Reader s(r.Need("steering"), source, "steering");
+        t.maxSteerAngle = s.Number("maxAngle", 1.0f, 70.0f);
+        t.highSpeedSteerFactor = s.Number("highSpeedFactor", 0.05f, 1.0f, t.highSpeedSteerFactor);
+        t.steeringSpeed = s.Number("speed", 0.1f, 50.0f, t.steeringSpeed);
+        t.steeringAssist = s.Number("assist", 0.0f, 1.0f, t.steeringAssist);
+    }
+    t.tireGrip = r.Number("tireGrip", 0.1f, 5.0f, t.tireGrip);
+    t.dragCoefficient = r.Number("dragCoefficient", 0.0f, 10.0f, t.dragCoefficient);
+    t.downforce = r.Number("downforce", 0.0f, 10.0f, t.downforce);
+    {
+        Reader c(r.Need("cameras"), source, "cameras");
+        t.camera = ReadRig(c, "follow", t.camera);
+        t.closeCamera = ReadRig(c, "close", t.closeCamera);
+    }
+    return t;
+}
+
+std::string CarTemplate::AddressOf(VehicleIds::Ids id) { return "cars/" + std::string(EnumName(id)) + ".json"; }
+
+std::optional<CarTemplate> CarTemplate::Load(VehicleIds::Ids id, std::string& error) {
+    const std::string address = AddressOf(id);
+    std::string reason;
+    std::optional<std::string> text = platform::Assets::ReadText(address, reason);
+    if (!text) {
+        error = "Car template " + address + ": " + reason;
+        return std::nullopt;
+    }
+    try {
+        CarTemplate t = Parse(*text, address);
+        if (t.name != EnumName(id)) {
+            error = "Car template " + address + ": name: \"" + t.name + "\" does not match the file";
+            return std::nullopt;
+        }
+        return t;
+    } catch (const CarTemplateError& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+}
+
+CarTemplate CarTemplate::LoadOrDefault(VehicleIds::Ids id) {
+    std::string error;
+    if (auto t = Load(id, error)) return *t;
+    if (id != VehicleIds::Ids::DadgeChallenger) {
+        platform::Log::Warning(error + "; using the DadgeChallenger template");
+        if (auto t = Load(VehicleIds::Ids::DadgeChallenger, error)) return *t;
+    }
+    throw CarTemplateError(error);
+}
+
+float CarTemplate::TorqueAt(float rpm) const {
+    if (torqueCurve.empty() || rpm < torqueCurve.front().rpm || rpm > torqueCurve.back().rpm) return 0.0f;
+    auto it = std::lower_bound(torqueCurve.begin(), torqueCurve.end(), rpm,
+                               [](const TorquePoint& p, float r) { return p.rpm < r; });
+    if (it == torqueCurve.begin()) return it->torque;
+    const TorquePoint& b = *it;
+    const TorquePoint& a = *(it - 1);
+    return a.torque + (b.torque - a.torque) * (rpm - a.rpm) / (b.rpm - a.rpm);
+}
+
+}  // namespace torvalo::vehicle
