@@ -24,7 +24,9 @@ GlobalCallbacks* GlobalCallbacks::Instance() {
     return cache.get();
 }
 
-void GlobalCallbacks::Reset() { Cache().reset(); }
+void GlobalCallbacks::Reset() {
+    Cache().reset();
+}
 
 GlobalCallbacks::GlobalCallbacks() {
     ratingToken_ = TempData::deviceRatingChanged.Subscribe([this](DeviceRating rating) {
@@ -32,7 +34,9 @@ GlobalCallbacks::GlobalCallbacks() {
     });
 }
 
-GlobalCallbacks::~GlobalCallbacks() { TempData::deviceRatingChanged.Unsubscribe(ratingToken_); }
+GlobalCallbacks::~GlobalCallbacks() {
+    TempData::deviceRatingChanged.Unsubscribe(ratingToken_);
+}
 
 std::vector<platform::Ref<MapBase>> GlobalCallbacks::LiveMaps() {
     // A map whose scene went without being removed would otherwise linger as a dead entry.

@@ -32,7 +32,7 @@ public:
     /// Sets "_Day_Night" of every day-night material (0 night .. 1 day).
     void UpdateMaterials(float value);
 
-    /// Joins the hub's list of active maps.
+    /// Joins the hub's list of active maps (a map that overrides Awake calls this first).
     void Awake() override;
 };
 

@@ -33,8 +33,8 @@ ManagedObjectPool* AddressablesManager::FindPool(const AssetReference& reference
     return nullptr;
 }
 
-void AddressablesManager::CreateAsset(const AssetReference& reference, bool isSingleton, AssetCallback onComplete,
-                                      const platform::Object* owner) {
+void AddressablesManager::CreateAsset(const AssetReference& reference, bool isSingleton,
+                                      AssetCallback onComplete, const platform::Object* owner) {
     std::shared_ptr<ManagedObjectPool> pool;
     for (const auto& candidate : objectPools) {
         if (candidate->reference.SameAsset(reference)) {
@@ -60,12 +60,13 @@ void AddressablesManager::CreateAsset(const AssetReference& reference, bool isSi
     pool->Instantiate(std::move(request));
 }
 
-void AddressablesManager::DestroyThrough(const std::shared_ptr<ManagedObjectPool>& pool, platform::SceneObject* object,
-                                         bool release) {
+void AddressablesManager::DestroyThrough(const std::shared_ptr<ManagedObjectPool>& pool,
+                                         platform::SceneObject* object, bool release) {
     if (pool->Destroy(object, release)) std::erase(objectPools, pool);
 }
 
-void AddressablesManager::DestroyAsset(const AssetReference& reference, platform::SceneObject* object, bool release) {
+void AddressablesManager::DestroyAsset(const AssetReference& reference, platform::SceneObject* object,
+                                       bool release) {
     for (const auto& pool : objectPools) {
         if (pool->reference.SameAsset(reference)) {
             DestroyThrough(std::shared_ptr<ManagedObjectPool>(pool), object, release);

@@ -42,7 +42,8 @@ public:
     void OnDestroy() override;
 
 private:
-    void DestroyThrough(const std::shared_ptr<ManagedObjectPool>& pool, platform::SceneObject* object, bool release);
+    void DestroyThrough(const std::shared_ptr<ManagedObjectPool>& pool, platform::SceneObject* object,
+                        bool release);
     static inline AddressablesManager* _instance = nullptr;
 };
 

@@ -13,7 +13,8 @@ struct AssetReference {
     AssetReference() = default;
     /// A reference whose GUID is its address (the catalogue names assets by address).
     explicit AssetReference(std::string address) : key(address), guid(std::move(address)) {}
-    AssetReference(std::string address, std::string assetGuid) : key(std::move(address)), guid(std::move(assetGuid)) {}
+    AssetReference(std::string address, std::string assetGuid)
+        : key(std::move(address)), guid(std::move(assetGuid)) {}
 
     /// True when it names an asset at all.
     bool RuntimeKeyIsValid() const { return !key.empty(); }

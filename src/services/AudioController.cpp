@@ -30,8 +30,8 @@ using ClipField = platform::AudioClipPtr AudioController::*;
 constexpr ClipField kCollectableClips[] = {&AudioController::coinSFX, &AudioController::gemSFX,
                                            &AudioController::eventSFX, &AudioController::eventCoin,
                                            &AudioController::eventCountdown};
-constexpr ClipField kInterfaceClips[] = {&AudioController::possitiveUI,    &AudioController::negativeUI,
-                                         &AudioController::paintBuy,       &AudioController::carBuy,
+constexpr ClipField kInterfaceClips[] = {&AudioController::possitiveUI,     &AudioController::negativeUI,
+                                         &AudioController::paintBuy,        &AudioController::carBuy,
                                          &AudioController::scrollPossitive, &AudioController::scrollNegative,
                                          &AudioController::phoneBeep};
 
@@ -81,8 +81,8 @@ AudioController::~AudioController() {
 }
 
 AudioController* AudioController::Create(platform::Scene* scene) {
-    platform::SceneObject* object =
-        scene ? platform::SceneObject::Create("AudioController", *scene) : platform::SceneObject::Create("AudioController");
+    platform::SceneObject* object = scene ? platform::SceneObject::Create("AudioController", *scene)
+                                          : platform::SceneObject::Create("AudioController");
     // The sources and clips are in place before the controller wakes, as a scene would have them.
     platform::AudioSource* music = AddSource(*object, platform::AudioMixerGroup::Music);
     platform::AudioSource* world = AddSource(*object, platform::AudioMixerGroup::SFX);
@@ -99,9 +99,13 @@ AudioController* AudioController::Create(platform::Scene* scene) {
     return controller;
 }
 
-float AudioController::ConvertToDB(float v) { return v <= 0.f ? kMutedDb : 20.f * std::log10(v); }
+float AudioController::ConvertToDB(float v) {
+    return v <= 0.f ? kMutedDb : 20.f * std::log10(v);
+}
 
-float AudioController::ConvertTo01(float dB) { return std::pow(10.f, dB / 20.f); }
+float AudioController::ConvertTo01(float dB) {
+    return std::pow(10.f, dB / 20.f);
+}
 
 void AudioController::OnMusicChanged(float v) {
     SetLevel(kMusicVolume, ConvertToDB(v));
@@ -115,7 +119,9 @@ void AudioController::OnMusicChanged(float v) {
     }
 }
 
-void AudioController::OnSFXChanged(float v) { SetLevel(kSfxVolume, ConvertToDB(v)); }
+void AudioController::OnSFXChanged(float v) {
+    SetLevel(kSfxVolume, ConvertToDB(v));
+}
 
 void AudioController::SetMusic(MusicType type) {
     AudioController* controller = Instance;
@@ -126,9 +132,13 @@ void AudioController::SetMusic(MusicType type) {
     if (SaveData::MusicVolume() > 0) music->Play();
 }
 
-void AudioController::MuteAll() { SetLevel(kMasterVolume, kMutedDb); }
+void AudioController::MuteAll() {
+    SetLevel(kMasterVolume, kMutedDb);
+}
 
-void AudioController::UnMuteAll() { SetLevel(kMasterVolume, 0.f); }
+void AudioController::UnMuteAll() {
+    SetLevel(kMasterVolume, 0.f);
+}
 
 void AudioController::SetCarVolume(float v, float delay) {
     AudioController* controller = Instance;
@@ -147,21 +157,30 @@ platform::Routine AudioController::ISetCarVolume(float v, float delay, std::uint
     if (epoch == carVolumeEpoch_) SetLevel(kPlayersCarVolume, ConvertToDB(v));
 }
 
-void AudioController::PlayCollectable(std::int32_t id) { PlayFrom(kCollectableClips, id, &AudioController::worldSource); }
+void AudioController::PlayCollectable(std::int32_t id) {
+    PlayFrom(kCollectableClips, id, &AudioController::worldSource);
+}
 
-void AudioController::PlayUISound(std::int32_t id) { PlayFrom(kInterfaceClips, id, &AudioController::uiSource); }
+void AudioController::PlayUISound(std::int32_t id) {
+    PlayFrom(kInterfaceClips, id, &AudioController::uiSource);
+}
 
 void AudioController::PlayCarSound(platform::AudioClipPtr clip) {
     AudioController* controller = Instance;
     if (controller && controller->worldSource && clip) controller->worldSource->PlayOneShot(std::move(clip));
 }
 
-void AudioController::PlayEventComplete() { PlayCarSound(Instance ? Instance->eventComplete : nullptr); }
+void AudioController::PlayEventComplete() {
+    PlayCarSound(Instance ? Instance->eventComplete : nullptr);
+}
 
-void AudioController::Awake() { Instance = this; }
+void AudioController::Awake() {
+    Instance = this;
+}
 
 void AudioController::Start() {
-    subscriptions_.emplace_back(SaveData::onMusicChanged, SaveData::onMusicChanged.Subscribe(&OnMusicChanged));
+    subscriptions_.emplace_back(SaveData::onMusicChanged,
+                                SaveData::onMusicChanged.Subscribe(&OnMusicChanged));
     subscriptions_.emplace_back(SaveData::onSFXChanged, SaveData::onSFXChanged.Subscribe(&OnSFXChanged));
     // Adverts bring their own sound: the game is silent while one covers the screen.
     subscriptions_.emplace_back(platform::AdvertService::advertOpening(),

@@ -21,7 +21,13 @@ namespace torvalo {
 class AudioController : public platform::Behaviour {
 public:
     enum class MusicType : std::int32_t { Menu = 0, Game = 1 };
-    enum class Collectables : std::int32_t { Coins = 0, Gems = 1, Event = 2, EventCoin = 3, EventCountdown = 4 };
+    enum class Collectables : std::int32_t {
+        Coins = 0,
+        Gems = 1,
+        Event = 2,
+        EventCoin = 3,
+        EventCountdown = 4
+    };
     enum class UISounds : std::int32_t {
         Positive = 0,
         Negative = 1,
@@ -45,8 +51,9 @@ public:
     static AudioController* Create(platform::Scene* scene = nullptr);
 
     platform::AudioMixer* mixer = nullptr;
-    platform::AudioClipPtr menuMusic, gameMusic, coinSFX, gemSFX, eventSFX, possitiveUI, negativeUI, eventComplete,
-        eventCoin, eventCountdown, paintBuy, carBuy, scrollPossitive, scrollNegative, phoneBeep;
+    platform::AudioClipPtr menuMusic, gameMusic, coinSFX, gemSFX, eventSFX, possitiveUI, negativeUI,
+        eventComplete, eventCoin, eventCountdown, paintBuy, carBuy, scrollPossitive, scrollNegative,
+        phoneBeep;
     platform::AudioSource* musicSource = nullptr;
     platform::AudioSource* worldSource = nullptr;
     platform::AudioSource* uiSource = nullptr;
@@ -86,7 +93,6 @@ public:
 
 private:
     platform::Routine ISetCarVolume(float v, float delay, std::uint64_t epoch);
-    void Unsubscribe();
 
     std::vector<platform::Subscription> subscriptions_;
     /// Bumped by every immediate car volume change; a delayed one of an older epoch is dropped.

@@ -11,9 +11,13 @@ namespace torvalo {
 
 namespace {
 
-bool OwnerGone(const ManagedObjectPool::Request& request) { return request.hasOwner && !request.owner; }
+bool OwnerGone(const ManagedObjectPool::Request& request) {
+    return request.hasOwner && !request.owner;
+}
 
-bool IsLive(const platform::Ref<platform::SceneObject>& copy) { return copy && !copy->IsDestroying(); }
+bool IsLive(const platform::Ref<platform::SceneObject>& copy) {
+    return copy && !copy->IsDestroying();
+}
 
 }  // namespace
 
@@ -22,32 +26,34 @@ ManagedObjectPool::ManagedObjectPool(AssetReference assetReference) : reference(
 ManagedObjectPool::~ManagedObjectPool() = default;
 
 std::size_t ManagedObjectPool::LiveCount() {
-    std::erase_if(loadedAssets, [](const platform::Ref<platform::SceneObject>& copy) { return !IsLive(copy); });
+    std::erase_if(loadedAssets,
+                  [](const platform::Ref<platform::SceneObject>& copy) { return !IsLive(copy); });
     return loadedAssets.size();
 }
 
 bool ManagedObjectPool::Contains(const platform::SceneObject* object) {
-    return object && std::any_of(loadedAssets.begin(), loadedAssets.end(),
-                                 [&](const platform::Ref<platform::SceneObject>& copy) { return copy == object; });
+    return object &&
+           std::any_of(loadedAssets.begin(), loadedAssets.end(),
+                       [&](const platform::Ref<platform::SceneObject>& copy) { return copy == object; });
 }
 
 void ManagedObjectPool::Instantiate(Request request) {
     switch (LoadingStage) {
-    case AssetLoadingStage::Loading:
-        onLoadList.push_back(std::move(request));
-        break;
-    case AssetLoadingStage::NotLoaded:
-        onLoadList.push_back(std::move(request));
-        StartLoad();
-        break;
-    case AssetLoadingStage::Loaded:
-        // While the queue of a finished load is being handed out, a new request waits its turn.
-        if (!onLoadList.empty()) {
+        case AssetLoadingStage::Loading:
             onLoadList.push_back(std::move(request));
-        } else {
-            InstantiateNow(request);
-        }
-        break;
+            break;
+        case AssetLoadingStage::NotLoaded:
+            onLoadList.push_back(std::move(request));
+            StartLoad();
+            break;
+        case AssetLoadingStage::Loaded:
+            // While the queue of a finished load is being handed out, a new request waits its turn.
+            if (!onLoadList.empty()) {
+                onLoadList.push_back(std::move(request));
+            } else {
+                InstantiateNow(request);
+            }
+            break;
     }
 }
 
@@ -81,12 +87,13 @@ void ManagedObjectPool::OnLoaded(bool ok, platform::SceneObject* first) {
     if (!ok) {
         LoadingStage = AssetLoadingStage::NotLoaded;
         if (first) platform::SceneObject::Destroy(first);
-        platform::Log::Error(platform::Format("Something went wrong loading addressable asset \"{0}\"", reference.key));
+        platform::Log::Error(
+            platform::Format("Something went wrong loading addressable asset \"{0}\"", reference.key));
         return;  // the requests stay queued for the next load
     }
     LoadingStage = AssetLoadingStage::Loaded;
     platform::Ref<platform::SceneObject> spare(first);  // the load's own copy serves the first taker
-    auto keepAlive = shared_from_this();               // a callback may release this pool
+    auto keepAlive = shared_from_this();                // a callback may release this pool
     while (!onLoadList.empty() && LoadingStage == AssetLoadingStage::Loaded) {
         Request request = std::move(onLoadList.front());
         onLoadList.erase(onLoadList.begin());
@@ -105,11 +112,13 @@ void ManagedObjectPool::OnLoaded(bool ok, platform::SceneObject* first) {
 
 bool ManagedObjectPool::Destroy(platform::SceneObject* object, bool release) {
     if (object) {
-        std::erase_if(loadedAssets, [&](const platform::Ref<platform::SceneObject>& copy) { return copy == object; });
+        std::erase_if(loadedAssets,
+                      [&](const platform::Ref<platform::SceneObject>& copy) { return copy == object; });
         platform::SceneObject::Destroy(object);
     }
     // Requests still waiting for this asset keep it loaded.
-    if (!release || LiveCount() > 0 || !onLoadList.empty() || LoadingStage == AssetLoadingStage::Loading) return false;
+    if (!release || LiveCount() > 0 || !onLoadList.empty() || LoadingStage == AssetLoadingStage::Loading)
+        return false;
     LoadingStage = AssetLoadingStage::NotLoaded;
     ++generation_;
     return true;

@@ -1,5 +1,7 @@
 #include "platform/core/Values.h"
 
+#include "platform/core/Format.h"
+
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -75,23 +77,9 @@ std::string Values::Text(bool value) { return value ? "true" : "false"; }
 std::string Values::Text(int value) { return std::to_string(value); }
 std::string Values::Text(long long value) { return std::to_string(value); }
 
-std::string Values::Text(double value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    if (value == 0) return "0";
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, end);
-}
+std::string Values::Text(double value) { return value == 0 ? "0" : FormatInvariant(value); }
 
-std::string Values::Text(float value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    if (value == 0) return "0";
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, end);
-}
+std::string Values::Text(float value) { return value == 0 ? "0" : FormatInvariant(value); }
 
 std::string Values::Text(const Vec3& v) { return Text(v.x) + "," + Text(v.y) + "," + Text(v.z); }
 

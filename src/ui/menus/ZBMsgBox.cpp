@@ -28,6 +28,8 @@ void SetActive(platform::ui::Button* button, bool active) {
 }  // namespace
 
 ZBMsgBox::~ZBMsgBox() {
+    for (auto& [button, token] : wiring_)
+        if (platform::ui::Button* b = button.Get()) b->onClick.Unsubscribe(token);
     if (Instance == this) {
         Instance = nullptr;
         Utils::showMessageBox = nullptr;
@@ -67,11 +69,16 @@ void ZBMsgBox::OnAwake() {
 void ZBMsgBox::OnStart() {
     if (wired_) return;
     wired_ = true;
-    if (buttonYes) buttonYes->onClick.Subscribe([this] { YesOnClick(); });
-    if (buttonNo) buttonNo->onClick.Subscribe([this] { NoOnClick(); });
-    if (buttonOk) buttonOk->onClick.Subscribe([this] { OkOnClick(); });
-    if (buttonClose) buttonClose->onClick.Subscribe([this] { CloseOnClick(); });
-    if (backgroundCloseButton) backgroundCloseButton->onClick.Subscribe([this] { CloseOnClick(); });
+    Wire(buttonYes, &ZBMsgBox::YesOnClick);
+    Wire(buttonNo, &ZBMsgBox::NoOnClick);
+    Wire(buttonOk, &ZBMsgBox::OkOnClick);
+    Wire(buttonClose, &ZBMsgBox::CloseOnClick);
+    Wire(backgroundCloseButton, &ZBMsgBox::CloseOnClick);
+}
+
+void ZBMsgBox::Wire(platform::ui::Button* button, void (ZBMsgBox::*handler)()) {
+    if (!button) return;
+    wiring_.emplace_back(button, button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
 }
 
 void ZBMsgBox::OnUpdate() {
@@ -106,10 +113,13 @@ void ZBMsgBox::ShowMessage(ZBMsgBoxMessage message) {
 }
 
 void ZBMsgBox::FinishMsgDialog(ZBMsgBoxResponse response) {
-    if (!currentMessage) return;  // answered already: each message is answered exactly once
-    // The callback may queue a further message; take it off screen state only after it ran.
+    // Each message is answered exactly once, even when its callback presses a button again.
+    if (!currentMessage || answering_) return;
+    // The callback may queue a further message; it comes up right after.
     ZBMsgBoxHandler callback = currentMessage->callBack;
+    answering_ = true;
     if (callback) callback(response);
+    answering_ = false;
     if (!messageBoxQueue.empty()) {
         ZBMsgBoxMessage next = std::move(messageBoxQueue.front());
         messageBoxQueue.pop_front();

@@ -7,6 +7,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/Object.h"
 
 namespace platform {
 class SceneObject;
@@ -82,7 +87,11 @@ public:
 
 private:
     void ShowMessage(ZBMsgBoxMessage message);
+    void Wire(platform::ui::Button* button, void (ZBMsgBox::*handler)());
     bool wired_ = false;
+    bool answering_ = false;
+    /// The button subscriptions, dropped when the box goes (the buttons may outlive it).
+    std::vector<std::pair<platform::Ref<platform::ui::Button>, platform::EventToken>> wiring_;
 };
 
 }  // namespace torvalo
