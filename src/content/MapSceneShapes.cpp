@@ -348,23 +348,25 @@ void MapSceneShapes::AddVisual(MeshBuilder& b, const MapPrimitive& p) {
             b.AddRibbon(p.points, p.width);
             break;
         }
-        float along = 0.0f;  // position in the dash pattern (m)
-        for (std::size_t i = 0; i + 1 < p.points.size(); ++i) {
-            const Vec3 a = p.points[i], c = p.points[i + 1];
-            const float len = glm::length(c - a);
-            if (len <= 0.0f) continue;
-            float t = 0.0f;
-            while (t < len) {
-                const float period = p.dash + p.gap;
-                const float phase = std::fmod(along, period);
-                const float step = phase < p.dash ? std::min(p.dash - phase, len - t) : std::min(period - phase, len - t);
-                if (phase < p.dash && step > 0.01f) {
-                    const Vec3 seg[2] = {a + (c - a) * (t / len), a + (c - a) * ((t + step) / len)};
-                    b.AddRibbon(seg, p.width);
-                }
-                t += step;
-                along += step;
+        // Dashes by index along the whole line, so rounding never stalls the pattern.
+        std::vector<float> at{0.0f};  // distance of each point along the line (m)
+        for (std::size_t i = 0; i + 1 < p.points.size(); ++i) at.push_back(at.back() + glm::length(p.points[i + 1] - p.points[i]));
+        const float total = at.back(), period = p.dash + p.gap;
+        auto pointAt = [&](float d) {
+            std::size_t i = 0;
+            while (i + 2 < at.size() && at[i + 1] < d) ++i;
+            const float len = at[i + 1] - at[i];
+            return len > 0.0f ? glm::mix(p.points[i], p.points[i + 1], std::clamp((d - at[i]) / len, 0.0f, 1.0f)) : p.points[i];
+        };
+        for (int k = 0; float(k) * period < total; ++k) {
+            const float from = float(k) * period, to = std::min(from + p.dash, total);
+            if (to - from < 0.01f) continue;
+            std::vector<Vec3> seg{pointAt(from)};
+            for (std::size_t i = 1; i + 1 < at.size(); ++i) {
+                if (at[i] > from && at[i] < to) seg.push_back(p.points[i]);
             }
+            seg.push_back(pointAt(to));
+            b.AddRibbon(seg, p.width);
         }
         break;
     }

@@ -28,18 +28,24 @@ void IMenu::OnBackButtonPressed() {
     if (MenuManager* manager = MenuManager::Instance) manager->PopMenu(true, true);
 }
 
-TopBar* IMenu::GetTopBar() const { return MenuManager::Instance ? MenuManager::Instance->topBar : nullptr; }
+TopBar* IMenu::GetTopBar() const {
+    return MenuManager::Instance ? MenuManager::Instance->topBar : nullptr;
+}
 
-bool IMenu::IsPanelShowing() const { return panel && panel->activeSelf(); }
+bool IMenu::IsPanelShowing() const {
+    return panel && panel->activeSelf();
+}
 
 void IMenu::UpdateSafeSpace() {
-    if (contentToAdjust && canvasParent) SharedFunction::AdjustSafeSpace(*canvasParent, *contentToAdjust, showBanner, false);
+    if (contentToAdjust && canvasParent)
+        SharedFunction::AdjustSafeSpace(*canvasParent, *contentToAdjust, showBanner, false);
 }
 
 std::string IMenu::ClassName() const {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                 std::free);
     std::string name = status == 0 && plain ? plain.get() : mangled;
     const auto colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);

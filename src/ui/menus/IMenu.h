@@ -24,10 +24,10 @@ public:
     bool showBanner = false;  ///< leave room for a bottom banner advert
     bool showTopBar = false;  ///< the top bar shows while this menu is up
     TopBarLeftType topBarLeftButtonType = TopBarLeftType::None;
-    platform::SceneObject* panel = nullptr;                      ///< the menu's root; showing = active
-    platform::ui::RectTransform* contentToAdjust = nullptr;     ///< optional: fitted to the safe area
-    const platform::ui::Canvas* canvasParent = nullptr;          ///< optional: the canvas for that fitting
-    std::string menuName;                                       ///< the top bar's title
+    platform::SceneObject* panel = nullptr;                  ///< the menu's root; showing = active
+    platform::ui::RectTransform* contentToAdjust = nullptr;  ///< optional: fitted to the safe area
+    const platform::ui::Canvas* canvasParent = nullptr;      ///< optional: the canvas for that fitting
+    std::string menuName;                                    ///< the top bar's title
 
     /// Sets the top bar for this menu, shows the panel and fits the content to the safe area.
     /// The base ignores animate.

@@ -28,14 +28,15 @@ struct MenuCanvas {
     platform::ui::Canvas* canvas = nullptr;
     MenuManager* manager = nullptr;
     TopBar* topBar = nullptr;
-    /// The message box, wired to its panel and already awake (it is Instance); the game controller
-    /// takes it over and calls OnStart and OnUpdate.
+    /// The message box, wired to its panel; the game controller takes it over and calls OnAwake
+    /// (it becomes Instance), OnStart and OnUpdate.
     std::unique_ptr<ZBMsgBox> msgBox;
 };
 
 /// Builds a menu's own content into its container (an object named after the manager's field,
 /// stretched over the canvas): adds the menu component, makes its panel and returns the menu.
-using MenuBuilder = std::function<IMenu*(platform::SceneObject& container, const platform::ui::Canvas& canvas)>;
+using MenuBuilder =
+    std::function<IMenu*(platform::SceneObject& container, const platform::ui::Canvas& canvas)>;
 
 /// Replaces the empty panel of a manager field ("mainMenu", "hudMenu", ...) with a real menu.
 /// Call before BuildMenuCanvas. False for an unknown field name.

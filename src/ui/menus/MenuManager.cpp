@@ -23,7 +23,9 @@ MenuManager::~MenuManager() {
     if (Instance == this) Instance = nullptr;
 }
 
-void MenuManager::Awake() { Instance = this; }
+void MenuManager::Awake() {
+    Instance = this;
+}
 
 void MenuManager::OnEnable() {
     if (enabledOnce_) return;
@@ -103,21 +105,41 @@ void MenuManager::ClearTo(IMenu* bottom, bool show) {
         StackMenu(bottom, false, false);
 }
 
-void MenuManager::ClearToMainMenu(bool showMainMenu) { ClearTo(mainMenu, showMainMenu); }
+void MenuManager::ClearToMainMenu(bool showMainMenu) {
+    ClearTo(mainMenu, showMainMenu);
+}
 
-void MenuManager::ClearToWorldMenu(bool showMainMenu) { ClearTo(hudMenu, showMainMenu); }
+void MenuManager::ClearToWorldMenu(bool showMainMenu) {
+    ClearTo(hudMenu, showMainMenu);
+}
 
-IMenu* MenuManager::CurrentMenu() const { return MenuStack.empty() ? mainMenu : MenuStack.back(); }
+IMenu* MenuManager::CurrentMenu() const {
+    return MenuStack.empty() ? mainMenu : MenuStack.back();
+}
 
 // ---- display operations ----
 
-void MenuManager::DisplayMainMenu() { ClearToMainMenu(true); }
-void MenuManager::DisplayHUD() { PushMenu(hudMenu, true); }
-void MenuManager::DisplayGameModeSelectMenu() { PushMenu(gameModeSelectMenu, true); }
-void MenuManager::DisplaySettingsMenu() { PushMenu(settingsMenu, true); }
-void MenuManager::DisplayPauseMenu() { PushMenu(pauseMenu, true); }
-void MenuManager::DisplayGarageMenu() { PushMenu(garageMenu, true); }
-void MenuManager::DisplayCustomisationMenu() { PushMenu(customisationMenu, true); }
+void MenuManager::DisplayMainMenu() {
+    ClearToMainMenu(true);
+}
+void MenuManager::DisplayHUD() {
+    PushMenu(hudMenu, true);
+}
+void MenuManager::DisplayGameModeSelectMenu() {
+    PushMenu(gameModeSelectMenu, true);
+}
+void MenuManager::DisplaySettingsMenu() {
+    PushMenu(settingsMenu, true);
+}
+void MenuManager::DisplayPauseMenu() {
+    PushMenu(pauseMenu, true);
+}
+void MenuManager::DisplayGarageMenu() {
+    PushMenu(garageMenu, true);
+}
+void MenuManager::DisplayCustomisationMenu() {
+    PushMenu(customisationMenu, true);
+}
 
 void MenuManager::DisplayRateMe() {
     if (!rateMeMenu || (rateMeMenu->panel && rateMeMenu->panel->activeInHierarchy())) return;
@@ -149,7 +171,9 @@ void MenuManager::DisplayEventRewardScreen(int reward, EventStunt type) {
     PushMenu(userEventReward, true);
 }
 
-void MenuManager::DisplayEventFailedScreen() { PushMenu(eventFailedMenu, true); }
+void MenuManager::DisplayEventFailedScreen() {
+    PushMenu(eventFailedMenu, true);
+}
 
 void MenuManager::OverlayEventPlayScreen(bool isShow, EventStunt type, bool animate) {
     if (!eventOverlay) return;
@@ -169,7 +193,9 @@ void MenuManager::OverlayChaseProposal(bool isShow) {
         menuChaseProposal->Hide();
 }
 
-void MenuManager::OverlayDailyRewards() { OverlayMenu(dailyRewardMenu, true); }
+void MenuManager::OverlayDailyRewards() {
+    OverlayMenu(dailyRewardMenu, true);
+}
 
 void MenuManager::DisplayCheatMenu() {
     if (menuCheats) PushMenu(menuCheats, true);
@@ -192,8 +218,12 @@ void MenuManager::RemoveRatingMenu() {
     PushMenu(garageMenu, true);
 }
 
-void MenuManager::SetUpForGarage() { ClearToMainMenu(true); }
-void MenuManager::SetUpForWorld() { ClearToWorldMenu(true); }
+void MenuManager::SetUpForGarage() {
+    ClearToMainMenu(true);
+}
+void MenuManager::SetUpForWorld() {
+    ClearToWorldMenu(true);
+}
 
 // ---- camera flash ----
 

@@ -57,7 +57,8 @@ public:
     IMenu* menuCinematicUnlock = nullptr;
     platform::ui::Image* cameraFlashPanel = nullptr;
     TopBar* topBar = nullptr;
-    platform::SceneObject* adBlocker = nullptr;  ///< shown by the game controller while an advert covers the screen
+    platform::SceneObject* adBlocker =
+        nullptr;  ///< shown by the game controller while an advert covers the screen
 
     std::vector<IMenu*> MenuStack;  ///< bottom first; back() is the top
 

@@ -15,8 +15,9 @@ struct SharedFunction {
     /// Lays contentToAdjust into the screen's safe area (its anchors become the safe area as
     /// fractions of the canvas's pixel rectangle). With showBanner and a banner on screen, the
     /// content's bottom edge (isTopBanner false) or top edge (true) also moves clear of the banner.
-    static void AdjustSafeSpace(const platform::ui::Canvas& canvasParent, platform::ui::RectTransform& contentToAdjust,
-                                bool showBanner, bool isTopBanner);
+    static void AdjustSafeSpace(const platform::ui::Canvas& canvasParent,
+                                platform::ui::RectTransform& contentToAdjust, bool showBanner,
+                                bool isTopBanner);
 };
 
 }  // namespace torvalo

@@ -6,7 +6,9 @@
 namespace torvalo {
 
 namespace {
-float Now() { return float(platform::Time::realtimeSinceStartup()); }
+float Now() {
+    return float(platform::Time::realtimeSinceStartup());
+}
 }  // namespace
 
 WaitForSecondsRealtimeCacheable::WaitForSecondsRealtimeCacheable(float seconds)
@@ -17,7 +19,9 @@ WaitForSecondsRealtimeCacheable& WaitForSecondsRealtimeCacheable::Restart() {
     return *this;
 }
 
-bool WaitForSecondsRealtimeCacheable::keepWaiting() const { return Now() - startTime < waitSeconds; }
+bool WaitForSecondsRealtimeCacheable::keepWaiting() const {
+    return Now() - startTime < waitSeconds;
+}
 
 void WaitForSecondsRealtimeCacheable::await_suspend(std::coroutine_handle<> h) const {
     platform::RoutineScheduler::SetWait(

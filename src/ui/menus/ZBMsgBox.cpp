@@ -19,10 +19,10 @@ std::string Upper(std::string text) {
                    [](unsigned char c) { return char(std::toupper(c)); });
     return text;
 }
-void SetActive(platform::SceneObject* object, bool active) {
+void SetActive(const platform::Ref<platform::SceneObject>& object, bool active) {
     if (object) object->SetActive(active);
 }
-void SetActive(platform::ui::Button* button, bool active) {
+void SetActive(const platform::Ref<platform::ui::Button>& button, bool active) {
     if (button) button->sceneObject().SetActive(active);
 }
 }  // namespace
@@ -53,7 +53,9 @@ void ZBMsgBox::Show(const std::string& title, const std::string& message, ZBMsgB
     Instance->messageBoxQueue.push_back({Upper(title), message, type, std::move(callbackHandle)});
 }
 
-bool ZBMsgBox::IsShowingDialog() { return Instance && Instance->currentMessage.has_value(); }
+bool ZBMsgBox::IsShowingDialog() {
+    return Instance && Instance->currentMessage.has_value();
+}
 
 void ZBMsgBox::EscapePressed() {
     if (Instance) Instance->CloseOnClick();
@@ -76,7 +78,7 @@ void ZBMsgBox::OnStart() {
     Wire(backgroundCloseButton, &ZBMsgBox::CloseOnClick);
 }
 
-void ZBMsgBox::Wire(platform::ui::Button* button, void (ZBMsgBox::*handler)()) {
+void ZBMsgBox::Wire(const platform::Ref<platform::ui::Button>& button, void (ZBMsgBox::*handler)()) {
     if (!button) return;
     wiring_.emplace_back(button, button->onClick.Subscribe([this, handler] { (this->*handler)(); }));
 }

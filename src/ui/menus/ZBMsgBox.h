@@ -48,15 +48,16 @@ public:
 
     std::deque<ZBMsgBoxMessage> messageBoxQueue;
     std::optional<ZBMsgBoxMessage> currentMessage;
-    platform::SceneObject* panelParent = nullptr;  ///< the whole box, background included
-    platform::SceneObject* scaleParent = nullptr;  ///< the dialog inside it
-    platform::ui::Text* titleLabel = nullptr;
-    platform::ui::Text* mainTextLabel = nullptr;
-    platform::ui::Button* buttonYes = nullptr;
-    platform::ui::Button* buttonNo = nullptr;
-    platform::ui::Button* buttonOk = nullptr;
-    platform::ui::Button* buttonClose = nullptr;
-    platform::ui::Button* backgroundCloseButton = nullptr;
+    // Weak references: the box belongs to the game controller and may outlive its canvas.
+    platform::Ref<platform::SceneObject> panelParent;  ///< the whole box, background included
+    platform::Ref<platform::SceneObject> scaleParent;  ///< the dialog inside it
+    platform::Ref<platform::ui::Text> titleLabel;
+    platform::Ref<platform::ui::Text> mainTextLabel;
+    platform::Ref<platform::ui::Button> buttonYes;
+    platform::Ref<platform::ui::Button> buttonNo;
+    platform::Ref<platform::ui::Button> buttonOk;
+    platform::Ref<platform::ui::Button> buttonClose;
+    platform::Ref<platform::ui::Button> backgroundCloseButton;
 
     /// An OK message with no answer wanted.
     static void Show(const std::string& title, const std::string& message);
@@ -87,7 +88,7 @@ public:
 
 private:
     void ShowMessage(ZBMsgBoxMessage message);
-    void Wire(platform::ui::Button* button, void (ZBMsgBox::*handler)());
+    void Wire(const platform::Ref<platform::ui::Button>& button, void (ZBMsgBox::*handler)());
     bool wired_ = false;
     bool answering_ = false;
     /// The button subscriptions, dropped when the box goes (the buttons may outlive it).

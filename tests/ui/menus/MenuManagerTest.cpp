@@ -64,10 +64,10 @@ TEST_F(MenuManagerTest, OpensOnTheMainMenuBehindTheLoadingPanel) {
     EXPECT_EQ(StackNames(manager()), "MenuMain");
     EXPECT_TRUE(manager().mainMenu->IsPanelShowing());
     // Every menu of the manager is present, each with a panel that starts hidden but the main menu.
-    for (const char* field : {"mainMenu", "hudMenu", "gameModeSelectMenu", "garageMenu", "customisationMenu",
-                              "settingsMenu", "pauseMenu", "rateMeMenu", "dailyRewardMenu", "speedTrapMenu",
-                              "userEventMenu", "userEventReward", "eventOverlay", "eventFailedMenu",
-                              "menuChaseProposal", "menuCinematicUnlock"}) {
+    for (const char* field :
+         {"mainMenu", "hudMenu", "gameModeSelectMenu", "garageMenu", "customisationMenu", "settingsMenu",
+          "pauseMenu", "rateMeMenu", "dailyRewardMenu", "speedTrapMenu", "userEventMenu", "userEventReward",
+          "eventOverlay", "eventFailedMenu", "menuChaseProposal", "menuCinematicUnlock"}) {
         IMenu* menu = manager().MenuByField(field);
         ASSERT_NE(menu, nullptr) << field;
         ASSERT_NE(menu->panel, nullptr) << field;

@@ -15,12 +15,12 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Time.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/Services.h"
 #include "platform/ui/TextSprites.h"
 #include "support/RuntimeFixture.h"
 #include "support/TempDir.h"
-#include "platform/core/Time.h"
 #include "ui/menus/IMenu.h"
 #include "ui/menus/MenuCanvas.h"
 #include "ui/menus/MenuManager.h"
@@ -33,7 +33,7 @@ namespace torvalo::test {
 /// Calls the manager's and then the message box's update each frame, as the game controller does.
 class FlowDriver : public platform::Behaviour {
 public:
-    MenuManager* manager = nullptr;
+    platform::Ref<MenuManager> manager;  // gone with the canvas
     ZBMsgBox* box = nullptr;
     void Update() override {
         if (manager) manager->OnUpdate();
@@ -81,6 +81,7 @@ protected:
     /// Builds the menu canvas into the active scene, with its driver, and starts the message box.
     menus::MenuCanvas& BuildMenus() {
         menus_ = menus::BuildMenuCanvas(*platform::Scenes::GetActiveScene());
+        menus_.msgBox->OnAwake();
         menus_.msgBox->OnStart();
         driver_ = platform::SceneObject::Create("driver")->AddComponent<FlowDriver>();
         driver_->manager = menus_.manager;

@@ -9,6 +9,7 @@
 #include "data/Utils.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Interface.h"
 #include "platform/ui/Text.h"
 
@@ -31,7 +32,9 @@ protected:
             answers.push_back(who + ":" + names[int(r)]);
         };
     }
-    bool Visible(platform::ui::Button* b) { return b->sceneObject().activeInHierarchy(); }
+    bool Visible(const platform::Ref<platform::ui::Button>& b) {
+        return b->sceneObject().activeInHierarchy();
+    }
 };
 
 TEST_F(MsgBoxTest, AMessageComesUpAtTheNextUpdateWithItsTitleInUpperCase) {
@@ -75,9 +78,12 @@ TEST_F(MsgBoxTest, CloseButtonsAnswerByTheKindOfMessage) {
         Frames(1);
         ASSERT_TRUE(ZBMsgBox::IsShowingDialog());
         const std::string how = c.how;
-        if (how == "close") box().buttonClose->Press();
-        else if (how == "background") box().backgroundCloseButton->Press();
-        else PressBack();
+        if (how == "close")
+            box().buttonClose->Press();
+        else if (how == "background")
+            box().backgroundCloseButton->Press();
+        else
+            PressBack();
         EXPECT_EQ(answers, std::vector<std::string>{c.answer}) << c.how;
         EXPECT_EQ(UISound::lastPlayed, c.sound) << c.how;
         EXPECT_FALSE(ZBMsgBox::IsShowingDialog()) << c.how;
@@ -187,8 +193,23 @@ TEST_F(MsgBoxTest, AFailedPurchaseShowsNotEnoughCoins) {
     EXPECT_FALSE(ZBMsgBox::IsShowingDialog());
 }
 
+TEST_F(MsgBoxTest, TheBoxOutlivesItsCanvasSafely) {
+    ZBMsgBox::Show("One", "1", ZBMsgBoxType::YesNo, Record("one"));
+    Frames(1);
+    platform::SceneObject::Destroy(&menus_.canvas->sceneObject());
+    Frames(1);
+    EXPECT_FALSE(box().panelParent);
+    // Still answered and queued, with nothing left to draw on.
+    ZBMsgBox::Show("Two", "2", ZBMsgBoxType::Ok, Record("two"));
+    box().NoOnClick();
+    box().OnUpdate();
+    box().CloseOnClick();
+    EXPECT_EQ(answers, (std::vector<std::string>{"one:No", "two:Ok"}));
+    EXPECT_FALSE(ZBMsgBox::IsShowingDialog());
+}
+
 TEST_F(MsgBoxTest, WithoutAnInstanceTheMessageIsLoggedAndLost) {
-    platform::ui::Button* ok = box().buttonOk;
+    platform::ui::Button* ok = box().buttonOk.Get();
     DropMsgBox();
     ok->Press();  // the buttons outlive the box: pressing one now does nothing
     EXPECT_EQ(ZBMsgBox::Instance, nullptr);

@@ -28,7 +28,9 @@
 #include "ui/menus/ZBMsgBox.h"
 
 extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 
 using namespace platform;
 using namespace torvalo;
@@ -76,6 +78,7 @@ TEST_P(MenuPictureTest, MessageBoxAndTopBar) {
         SaveData::SetCoins(12450);
         SaveData::SetDistanceTravelled(1287.4f);
         menus::MenuCanvas menus = menus::BuildMenuCanvas(*Scenes::GetActiveScene());
+        menus.msgBox->OnAwake();
         menus.msgBox->OnStart();
         // First the top bar alone, as the garage shows it.
         menus.manager->DisplayGarageMenu();
