@@ -144,7 +144,7 @@ private:
         // Behind and above the point on the route, looking down the road ahead.
         const Vec3 here = PointAt(distance), ahead = PointAt(distance + 70.0f);
         const Vec3 behind = PointAt(std::max(0.0f, distance - 30.0f));
-        const float height = map == MapId::Offroad ? 26.0f : 18.0f;
+        const float height = map == MapId::Offroad ? 26.0f : map == MapId::City ? 30.0f : 20.0f;
         const Vec3 eye = glm::mix(behind, here, 0.5f) + Vec3(0, height, 0);
         transform().SetPosition(eye);
         transform().LookAt(ahead + Vec3(0, 2.0f, 0));

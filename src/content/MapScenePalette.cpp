@@ -14,7 +14,7 @@ struct Swatch {
 
 // A bright, clean low-poly palette: saturated enough to read on a small screen, soft enough not to glare.
 constexpr Swatch kSwatches[] = {
-    {"asphalt", {0.36f, 0.37f, 0.40f, 1}},
+    {"asphalt", {0.27f, 0.28f, 0.31f, 1}},
     {"asphalt_road", {0.25f, 0.26f, 0.29f, 1}},
     {"pavement", {0.72f, 0.71f, 0.68f, 1}},
     {"kerb", {0.82f, 0.81f, 0.78f, 1}},
@@ -47,7 +47,7 @@ constexpr Swatch kSwatches[] = {
     {"wood_crate", {0.74f, 0.56f, 0.32f, 1}},
     {"facade_concrete", {0.76f, 0.75f, 0.72f, 1}},
     {"facade_glass_blue", {0.42f, 0.62f, 0.82f, 1}},
-    {"facade_glass_dark", {0.30f, 0.36f, 0.45f, 1}},
+    {"facade_glass_dark", {0.36f, 0.43f, 0.53f, 1}},
     {"facade_glass_green", {0.45f, 0.70f, 0.66f, 1}},
     {"facade_stucco_cream", {0.93f, 0.86f, 0.70f, 1}},
     {"facade_stucco_white", {0.94f, 0.93f, 0.90f, 1}},
@@ -74,8 +74,8 @@ constexpr Swatch kSwatches[] = {
     {"concrete_yard", {0.60f, 0.60f, 0.58f, 1}},
     {"plastic_orange", {0.98f, 0.45f, 0.10f, 1}},
     {"plastic_green", {0.20f, 0.55f, 0.28f, 1}},
-    {"floor_polished", {0.55f, 0.56f, 0.60f, 1}},
-    {"wall_showroom", {0.88f, 0.88f, 0.90f, 1}},
+    {"floor_polished", {0.66f, 0.67f, 0.70f, 1}},
+    {"wall_showroom", {0.95f, 0.95f, 0.97f, 1}},
     {"ceiling_panels", {0.80f, 0.80f, 0.82f, 1}},
     {"glass_showroom", {0.60f, 0.75f, 0.85f, 1}},
     {"turntable_metal", {0.40f, 0.42f, 0.46f, 1}},

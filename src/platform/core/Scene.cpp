@@ -33,7 +33,7 @@ struct SceneState {
     std::vector<std::unique_ptr<Scene>> scenes;  // in load order, loading ones included
     std::unique_ptr<Scene> persistent;
     Scene* active = nullptr;
-    std::vector<PendingLoad> loads;
+    std::vector<std::unique_ptr<PendingLoad>> loads;  // stable: builders may start more loads
     std::vector<PendingUnload> unloads;
     int stepsPerFrame = 16;
     std::uint64_t nextHandle = 1;
@@ -125,7 +125,8 @@ AsyncOp Scenes::LoadAdditive(const std::string& address, int priority) {
     SceneState& s = S();
     auto op = std::make_shared<AsyncOperation>();
     op->priority = priority;
-    PendingLoad load;
+    auto pending = std::make_unique<PendingLoad>();
+    PendingLoad& load = *pending;
     load.op = op;
     load.order = s.nextOrder++;
     load.address = address;
@@ -137,7 +138,7 @@ AsyncOp Scenes::LoadAdditive(const std::string& address, int priority) {
         op->scene_ = load.scene;
     }
     // An unknown address fails on the next frame, like any other load result.
-    s.loads.push_back(std::move(load));
+    s.loads.push_back(std::move(pending));
     return op;
 }
 
@@ -218,9 +219,9 @@ void Scenes::ProcessFrame() {
         }
         Scene& scene = *u.scene;
         scene.unloading_ = true;
-        std::erase_if(s.loads, [&](const PendingLoad& l) {
-            if (l.scene != &scene) return false;
-            l.op->Complete(false, "unloaded while loading");
+        std::erase_if(s.loads, [&](const std::unique_ptr<PendingLoad>& l) {
+            if (l->scene != &scene) return false;
+            l->op->Complete(false, "unloaded while loading");
             return true;
         });
         while (!scene.roots_.empty()) runtime.DestroyNow(scene.roots_.back()->sceneObject());
@@ -235,10 +236,10 @@ void Scenes::ProcessFrame() {
     // Loads: the highest priority first, then the oldest; a fixed number of build steps a frame.
     int budget = s.stepsPerFrame;
     while (budget > 0 && !s.loads.empty()) {
-        auto it = std::min_element(s.loads.begin(), s.loads.end(), [](const PendingLoad& a, const PendingLoad& b) {
-            return a.op->priority != b.op->priority ? a.op->priority > b.op->priority : a.order < b.order;
+        auto first = std::min_element(s.loads.begin(), s.loads.end(), [](const auto& a, const auto& b) {
+            return a->op->priority != b->op->priority ? a->op->priority > b->op->priority : a->order < b->order;
         });
-        PendingLoad& load = *it;
+        PendingLoad& load = **first;  // the list may grow while this load's builder runs
         std::string failure;
         if (!load.scene) {
             failure = "no scene is registered at this address";
@@ -264,7 +265,7 @@ void Scenes::ProcessFrame() {
         AsyncOp op = load.op;
         Scene* scene = load.scene;
         const std::string address = load.address;
-        s.loads.erase(it);
+        std::erase_if(s.loads, [&](const std::unique_ptr<PendingLoad>& l) { return l.get() == &load; });
         if (!failure.empty()) {
             Log::Error("Scene '" + address + "' failed to load: " + failure);
             if (scene) {

@@ -115,6 +115,20 @@ TEST_F(Scenes_, AFailedBuildLeavesNothingBehindAndSaysWhy) {
     EXPECT_TRUE(g_events.empty()) << "a half-built scene woke";
 }
 
+TEST_F(Scenes_, ABuilderMayStartFurtherLoads) {
+    // Many loads started from inside a build make the pending list grow under the running load.
+    Scenes::RegisterBuilder("scenes/chain", [](Scene& scene, SceneLoadSteps&) {
+        SceneObject::Create("chain-root", scene);
+        for (int i = 0; i < 32; ++i) Scenes::LoadAdditive("scenes/b");
+    });
+    AsyncOp op = Scenes::LoadAdditive("scenes/chain");
+    Scenes::SetStepsPerFrame(64);
+    Frames(4);
+    EXPECT_TRUE(op->succeeded());
+    EXPECT_NE(SceneObject::Find("chain-root"), nullptr);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "b0.Awake"), 32);
+}
+
 TEST_F(Scenes_, UnloadWhileLoadingCancelsTheLoad) {
     AsyncOp op = Scenes::LoadAdditive("scenes/a");
     Frames(1);
