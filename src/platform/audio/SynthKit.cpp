@@ -56,7 +56,7 @@ Biquad Biquad::HighPass(double hz, double q, int rate) {
 }
 
 Biquad Biquad::BandPass(double hz, double q, int rate) {
-    // Unity gain at the centre frequency.
+    // A gain of one at the centre frequency.
     const auto [c, a] = TermsOf(hz, q, rate);
     return Make(a, 0, -a, 1 + a, -2 * c, 1 - a);
 }
