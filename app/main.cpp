@@ -23,6 +23,9 @@
 #include "data/SaveData.h"
 #include "data/ScriptValues.h"
 #include "data/ZBRemoteConfigData.h"
+#include "game/BootSetup.h"
+#include "game/CoreMap.h"
+#include "game/DeviceRatingRules.h"
 #include "vehicle/TestTrack.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/prefs/Prefs.h"
@@ -71,6 +74,9 @@ void WireEngine(const torvalo::LaunchOptions& options, const std::filesystem::pa
         [](const std::string& key, const std::string& value) { platform::Prefs::SetString(key, value); });
     torvalo::ZBRemoteConfigData::CreateRemoteConfigService();
     torvalo::data::RegisterScriptValues();
+    if (options.memoryMb) torvalo::DeviceRatingRules::SetSystemMemoryMb(*options.memoryMb);
+    torvalo::RegisterBootValues();
+    torvalo::RegisterCoreMapValues();
 }
 
 /// Reads the vehicle catalogue and the rim list into an object that lives for the whole run.

@@ -1,0 +1,35 @@
+#pragma once
+// The city: reflections by quality, traffic, night lights and the onboarding pointer.
+#include "game/MapBase.h"
+#include "platform/core/Routine.h"
+#include "data/DeviceRating.h"
+#include "platform/core/Event.h"
+
+namespace torvalo {
+
+class CityMap : public MapBase {
+public:
+    /// Wet-road reflections: on, far clip plane (m) and resolution multiplier (set by quality).
+    struct Reflector {
+        bool enabled = true;
+        float farClipPlane = 200.0f;
+        float resolutionMultiplier = 0.5f;
+    } puddleReflector;
+    /// Seconds in the city before the onboarding pointer shows.
+    static constexpr double kPointerDelay = 30.0;
+    SceneIds::Maps MapID() const override { return SceneIds::Maps::City; }
+    void OnAwake() override;
+    void OnStart() override;
+    void RemoveScene(std::function<void()> onComplete) override;
+    void OnDestroy() override;
+    /// Applies a quality rating to the reflections.
+    void OnSettingsChange(DeviceRating rating);
+
+private:
+    platform::Routine WaitForCar();
+    platform::Routine PointOnwards();
+    platform::EventToken qualityToken_{};
+    bool subscribed_ = false;
+};
+
+}  // namespace torvalo

@@ -1,0 +1,45 @@
+#include "game/GarageMap.h"
+
+#include "data/SaveData.h"
+#include "data/TempData.h"
+#include "game/CoreMap.h"
+#include "game/GlobalCallbacks.h"
+#include "game/MapHooks.h"
+#include "platform/core/Log.h"
+
+namespace torvalo {
+
+void GarageMap::OnAwake() {
+    if (subscribed_) return;
+    camToken_ = GlobalCallbacks::Instance()->switchGarageCam.Subscribe([](std::int32_t position) {
+        if (MapHooks::garageCameraSwitch) MapHooks::garageCameraSwitch(position);
+    });
+    subscribed_ = true;
+}
+
+void GarageMap::OnStart() {
+    if (!TempData::cinematicNewDistanceCar) {
+        if (MapHooks::showGarage) MapHooks::showGarage();
+        platform::Log::Info("Showing This");
+    }
+    TempData::inGarage = true;
+    if (!SaveData::OnboardingHasSeenGarage() && SaveData::OnboardingHasSeenOffroad() &&
+        SaveData::OnboardingHasSeenIndustrial() && CoreMap::previousMap == SceneIds::Maps::City)
+        SaveData::SetOnboardingHasSeenGarage(true);
+    if (MapHooks::distributeDayTime) MapHooks::distributeDayTime();
+}
+
+void GarageMap::RemoveScene(std::function<void()> onComplete) {
+    (void)onComplete;
+    if (MapHooks::hideGarage) MapHooks::hideGarage();
+    if (subscribed_) GlobalCallbacks::Instance()->switchGarageCam.Unsubscribe(camToken_);
+    subscribed_ = false;
+    TempData::inGarage = false;
+}
+
+void GarageMap::OnDestroy() {
+    if (subscribed_) GlobalCallbacks::Instance()->switchGarageCam.Unsubscribe(camToken_);
+    subscribed_ = false;
+}
+
+}  // namespace torvalo

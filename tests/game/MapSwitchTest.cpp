@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "data/DeviceRating.h"
+#include "data/SaveData.h"
+#include "data/TempData.h"
+#include "data/ZBRemoteConfigData.h"
+#include "content/MapScene.h"
+#include "game/CityMap.h"
+#include "game/MapSceneBehaviours.h"
+#include "game/CoreMap.h"
+#include "game/DeviceRatingRules.h"
+#include "game/GarageMap.h"
+#include "game/GlobalCallbacks.h"
+#include "game/IndustrialMap.h"
+#include "game/MapHooks.h"
+#include "game/OffroadMap.h"
+#include "game/SwapMapCollider.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Values.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/Services.h"
+#include "support/RuntimeFixture.h"
+#include "support/TempDir.h"
+
+namespace torvalo::test {
+namespace {
+
+using Maps = SceneIds::Maps;
+
+std::vector<std::string>* gJournal = nullptr;
+/// Empty build steps before a test map appears.
+int loadSteps = 3;
+
+void Note(std::string line) {
+    if (gJournal) gJournal->push_back(std::move(line));
+}
+
+/// A map of a test scene that notes its calls ("City.awake", ...).
+class NotingMap : public MapBase {
+public:
+    explicit NotingMap(Maps id) : id_(id) {}
+    Maps MapID() const override { return id_; }
+    void OnAwake() override { Note(std::string(EnumName(id_)) + ".awake"); }
+    void OnStart() override { Note(std::string(EnumName(id_)) + ".start"); }
+    void RemoveScene(std::function<void()>) override { Note(std::string(EnumName(id_)) + ".remove"); }
+
+private:
+    Maps id_;
+};
+
+void ResetRun() {
+    SaveData::ResetAllCaches();
+    TempData::Reset();
+    ZBRemoteConfigData::ResetRunCaches();
+    platform::ServicesReset();
+    GlobalCallbacks::Reset();
+    CoreMap::ResetStatics();
+    MapHooks::Reset();
+    DeviceRatingRules::ResetSystemMemory();
+}
+
+class MapSwitchTest : public RuntimeFixture {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(platform::Prefs::Open(dir_.Path(), &error)) << error;
+        ResetRun();
+        gJournal = &journal;
+        for (Maps m : {Maps::City, Maps::Offroad, Maps::Industrial, Maps::Garage}) {
+            const std::string name(EnumName(m));
+            platform::Scenes::RegisterBuilder("test/" + name, [m, name](platform::Scene& scene, platform::SceneLoadSteps& steps) {
+                Note("build " + name);
+                // A few steps so the load spans frames, the map appearing only at the end.
+                for (int i = 0; i < loadSteps; ++i) steps.Add([] {});
+                steps.Add([m, &scene] { platform::SceneObject::Create("Map", scene)->AddComponent<NotingMap>(m); });
+            });
+        }
+        loadedSub_ = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& s) { Note("loaded " + s.name()); });
+        unloadedSub_ = platform::Scenes::sceneUnloaded().Subscribe([](platform::Scene& s) { Note("unloaded " + s.name()); });
+        MapHooks::hasPlayerCar = [this] { return hasCar; };
+        MapHooks::pauseGame = [](bool menu) { Note(menu ? "pause+menu" : "pause"); };
+        MapHooks::resumeGame = [] { Note("resume"); };
+        MapHooks::showIndicatorTo = [this](Maps m) { indicator = m; Note("indicator " + std::string(EnumName(m))); };
+        auto* core = platform::SceneObject::Create("CoreMap")->AddComponent<CoreMap>();
+        for (Maps m : {Maps::City, Maps::Offroad, Maps::Industrial, Maps::Garage}) {
+            const std::string address = "test/" + std::string(EnumName(m));
+            if (m == Maps::City) core->cityScene = address;
+            if (m == Maps::Offroad) core->offroadSceneIOS = address;
+            if (m == Maps::Industrial) core->industrialSceneIOS = address;
+            if (m == Maps::Garage) core->garageScene = address;
+        }
+        core_ = core;
+        CoreMap::Instance = core;
+        core->OnStart();
+    }
+    void TearDown() override {
+        platform::Scenes::sceneLoaded().Unsubscribe(loadedSub_);
+        platform::Scenes::sceneUnloaded().Unsubscribe(unloadedSub_);
+        gJournal = nullptr;
+        loadSteps = 3;
+        MapSceneBehaviours::Uninstall();
+        platform::Prefs::Close();
+        ResetRun();
+    }
+
+    /// Asks through the hub, as every requester does, and runs until play resumes (at most 10 s).
+    void SwitchAndWait(Maps map, std::function<void()> done = {}) {
+        GlobalCallbacks::Instance()->switchToMap.Invoke(map, std::move(done));
+        for (int i = 0; i < 600 && core_->isSwitchingScenes; ++i) Frames(1);
+        ASSERT_FALSE(core_->isSwitchingScenes) << "switch to " << EnumName(map) << " never finished";
+    }
+
+    std::vector<std::string> From(std::size_t start) const {
+        return {journal.begin() + std::ptrdiff_t(start), journal.end()};
+    }
+
+    TempDir dir_;
+    std::vector<std::string> journal;
+    bool hasCar = true;
+    Maps indicator = Maps::NotSet;
+    CoreMap* core_ = nullptr;
+    platform::EventToken loadedSub_{}, unloadedSub_{};
+};
+
+TEST_F(MapSwitchTest, SwitchUnloadsLoadsWakesStartsInOrderAtEveryMemorySize) {
+    for (int memoryMb : {2048, 3072}) {
+        SCOPED_TRACE(memoryMb);
+        ASSERT_TRUE(DeviceRatingRules::SetSystemMemoryMb(memoryMb));
+        SwitchAndWait(memoryMb == 2048 ? Maps::Garage : Maps::City);
+        const Maps from = CoreMap::currentMap;
+        const Maps to = from == Maps::Garage ? Maps::City : Maps::Garage;
+        const std::string f(EnumName(from)), t(EnumName(to));
+        const std::size_t start = journal.size();
+        bool done = false;
+        SwitchAndWait(to, [&] { done = true; Note("complete"); });
+        EXPECT_TRUE(done);
+        EXPECT_EQ(From(start), (std::vector<std::string>{"pause", "indicator NotSet", f + ".remove", "unloaded test/" + f,
+                                                         "build " + t, "loaded test/" + t, t + ".awake", t + ".start",
+                                                         "complete", "resume"}));
+        EXPECT_EQ(CoreMap::currentMap, to);
+        EXPECT_EQ(CoreMap::previousMap, from);
+        EXPECT_EQ(platform::Scenes::GetSceneByName("test/" + f), nullptr);
+        EXPECT_NE(core_->SceneOf(to), nullptr);
+    }
+}
+
+TEST_F(MapSwitchTest, OnlySmallDevicesWaitForTheUnload) {
+    const struct {
+        int mb;
+        bool waits;
+    } cases[] = {{1024, true}, {2048, true}, {3071, true}, {3072, false}, {8192, false}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(DeviceRatingRules::SetSystemMemoryMb(c.mb));
+        EXPECT_EQ(CoreMap::WaitsForUnload(), c.waits) << c.mb;
+    }
+}
+
+TEST_F(MapSwitchTest, WakeUpOfAMapStillLoadingIsRetriedUntilItRegisters) {
+    // One step a frame and 150 steps: the map appears well after the wake-up is first asked for.
+    platform::Scenes::SetStepsPerFrame(1);
+    loadSteps = 150;
+    SwitchAndWait(Maps::Offroad);
+    // The switch does not wait for the wake-up: the retries go on, one a frame.
+    EXPECT_FALSE(GlobalCallbacks::Instance()->queuedActions.empty());
+    Frames(60);
+    platform::Scenes::SetStepsPerFrame(16);
+    const auto at = [&](const std::string& line) { return std::find(journal.begin(), journal.end(), line) - journal.begin(); };
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Offroad.awake"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "Offroad.start"), 1);
+    EXPECT_LT(at("loaded test/Offroad"), at("Offroad.awake"));
+    EXPECT_LT(at("Offroad.awake"), at("Offroad.start"));
+    EXPECT_TRUE(GlobalCallbacks::Instance()->queuedActions.empty());
+    EXPECT_EQ(CoreMap::previousMap, Maps::NotSet);
+}
+
+TEST_F(MapSwitchTest, RealMapScenesGetTheirMapAndBorderBehaviours) {
+    content::RegisterMapScenes();
+    MapSceneBehaviours::Install();
+    core_->cityScene = MapScene::Address(MapId::City);
+    core_->offroadSceneIOS = MapScene::Address(MapId::Offroad);
+    SwitchAndWait(Maps::Offroad);
+    ASSERT_EQ(CoreMap::currentMap, Maps::Offroad);
+    platform::Scene* scene = core_->SceneOf(Maps::Offroad);
+    ASSERT_NE(scene, nullptr);
+    auto swaps = runtime().FindObjectsOfType<SwapMapCollider>();
+    ASSERT_FALSE(swaps.empty());
+    EXPECT_EQ(runtime().FindObjectsOfType<OffroadMap>().size(), 1u);
+    SwapMapCollider* toCity = nullptr;
+    for (auto* swap : swaps)
+        if (swap->mapToSwitchTo == Maps::City) toCity = swap;
+    ASSERT_NE(toCity, nullptr);
+
+    auto* car = platform::SceneObject::Create("Car")->AddComponent<platform::BoxCollider>();
+    MapHooks::isPlayerCar = [car](platform::Collider& c) { return &c == car; };
+    toCity->OnTriggerEnter(*car);
+    for (int i = 0; i < 900 && core_->isSwitchingScenes; ++i) Frames(1);
+    EXPECT_EQ(CoreMap::currentMap, Maps::City);
+    EXPECT_EQ(runtime().FindObjectsOfType<OffroadMap>().size(), 0u);
+    EXPECT_EQ(runtime().FindObjectsOfType<CityMap>().size(), 1u);
+}
+
+TEST_F(MapSwitchTest, SwitchToCurrentMapIsIgnoredAndWaitsForACar) {
+    SwitchAndWait(Maps::City);
+    const std::size_t start = journal.size();
+    bool called = false;
+    core_->SwitchMap(Maps::City, [&] { called = true; });
+    Frames(5);
+    EXPECT_FALSE(core_->isSwitchingScenes);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(From(start), std::vector<std::string>{});
+
+    // Without a car the switch loads and wakes the map but neither completes nor resumes.
+    hasCar = false;
+    core_->SwitchMap(Maps::Industrial, [&] { called = true; });
+    RunFor(5);
+    EXPECT_TRUE(core_->isSwitchingScenes);
+    EXPECT_EQ(CoreMap::currentMap, Maps::Industrial);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(journal.back(), "Industrial.start");
+    hasCar = true;
+    RunFor(1);
+    EXPECT_TRUE(called);
+    EXPECT_EQ(journal.back(), "resume");
+}
+
+TEST_F(MapSwitchTest, BorderTriggerSwitchesOnlyForThePlayerCarIntoAnotherMap) {
+    SwitchAndWait(Maps::City);
+    auto* border = platform::SceneObject::Create("Border");
+    auto* swap = border->AddComponent<SwapMapCollider>();
+    auto* car = platform::SceneObject::Create("Car")->AddComponent<platform::BoxCollider>();
+    auto* other = platform::SceneObject::Create("Other")->AddComponent<platform::BoxCollider>();
+    MapHooks::isPlayerCar = [car](platform::Collider& c) { return &c == car; };
+
+    swap->mapToSwitchTo = Maps::City;  // already current
+    swap->OnTriggerEnter(*car);
+    swap->mapToSwitchTo = Maps::Offroad;
+    swap->OnTriggerEnter(*other);  // not the player
+    Frames(2);
+    EXPECT_FALSE(core_->isSwitchingScenes);
+    EXPECT_EQ(CoreMap::currentMap, Maps::City);
+
+    swap->OnTriggerEnter(*car);
+    EXPECT_TRUE(core_->isSwitchingScenes);
+    for (int i = 0; i < 600 && core_->isSwitchingScenes; ++i) Frames(1);
+    EXPECT_EQ(CoreMap::currentMap, Maps::Offroad);
+    EXPECT_EQ(CoreMap::previousMap, Maps::City);
+}
+
+TEST_F(MapSwitchTest, ScriptValuesAndAction) {
+    RegisterCoreMapValues();
+    EXPECT_EQ(platform::Values::Get("CoreMap.currentMap"), "NotSet");
+    std::string reason;
+    ASSERT_EQ(platform::Actions::Call("CoreMap.SwitchMap", {"Garage"}, reason), true) << reason;
+    for (int i = 0; i < 600 && core_->isSwitchingScenes; ++i) Frames(1);
+    EXPECT_EQ(platform::Values::Get("CoreMap.currentMap"), "Garage");
+    EXPECT_EQ(platform::Values::Get("CoreMap.previousMap"), "NotSet");
+    EXPECT_EQ(platform::Actions::Call("CoreMap.SwitchMap", {"Moon"}, reason), false);
+    EXPECT_NE(reason.find("Moon"), std::string::npos);
+}
+
+/// Onboarding pointers of the driving maps, 30 s after they start.
+TEST_F(MapSwitchTest, OnboardingPointers) {
+    const struct {
+        Maps map;
+        Maps previous;
+        bool seenOffroad, seenIndustrial;
+        Maps expected;
+    } cases[] = {
+        {Maps::Offroad, Maps::City, false, false, Maps::Industrial},
+        {Maps::Offroad, Maps::Industrial, false, true, Maps::City},
+        {Maps::Offroad, Maps::City, true, false, Maps::NotSet},  // second visit
+        {Maps::Industrial, Maps::City, false, false, Maps::Offroad},
+        {Maps::Industrial, Maps::Offroad, true, false, Maps::City},
+        {Maps::City, Maps::Garage, false, false, Maps::Offroad},
+        {Maps::City, Maps::Garage, true, false, Maps::Industrial},
+        {Maps::City, Maps::Garage, true, true, Maps::Garage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(EnumName(c.map)) + " from " + std::string(EnumName(c.previous)));
+        SaveData::SetOnboardingHasSeenOffroad(c.seenOffroad);
+        SaveData::SetOnboardingHasSeenIndustrial(c.seenIndustrial);
+        SaveData::SetOnboardingHasSeenGarage(false);
+        CoreMap::previousMap = c.previous;
+        indicator = Maps::NotSet;
+        auto* obj = platform::SceneObject::Create("Map");
+        MapBase* map = c.map == Maps::City      ? static_cast<MapBase*>(obj->AddComponent<CityMap>())
+                       : c.map == Maps::Offroad ? static_cast<MapBase*>(obj->AddComponent<OffroadMap>())
+                                                : static_cast<MapBase*>(obj->AddComponent<IndustrialMap>());
+        map->OnStart();
+        RunFor(29.5);
+        EXPECT_EQ(indicator, Maps::NotSet);
+        RunFor(1);
+        EXPECT_EQ(indicator, c.expected);
+        if (c.map == Maps::Offroad) { EXPECT_TRUE(SaveData::OnboardingHasSeenOffroad()); }
+        if (c.map == Maps::Industrial) { EXPECT_TRUE(SaveData::OnboardingHasSeenIndustrial()); }
+        platform::SceneObject::Destroy(obj);
+        GlobalCallbacks::Instance()->activeMaps.clear();
+        Frames(1);
+    }
+}
+
+TEST_F(MapSwitchTest, CityReflectionsFollowTheQuality) {
+    TempData::SetDeviceRating(DeviceRating::Low);
+    auto* city = platform::SceneObject::Create("Map")->AddComponent<CityMap>();
+    city->OnAwake();
+    EXPECT_TRUE(city->puddleReflector.enabled);
+    EXPECT_FLOAT_EQ(city->puddleReflector.farClipPlane, 150.0f);
+    EXPECT_FLOAT_EQ(city->puddleReflector.resolutionMultiplier, 0.25f);
+    TempData::SetDeviceRating(DeviceRating::VeryLow);
+    EXPECT_FALSE(city->puddleReflector.enabled);
+    TempData::SetDeviceRating(DeviceRating::High);
+    EXPECT_TRUE(city->puddleReflector.enabled);
+    EXPECT_FLOAT_EQ(city->puddleReflector.farClipPlane, 200.0f);
+    EXPECT_FLOAT_EQ(city->puddleReflector.resolutionMultiplier, 0.5f);
+}
+
+TEST_F(MapSwitchTest, FirstStartStraightIntoTheCityLogsOnboardingInOrder) {
+    ASSERT_TRUE(ZBRemoteConfigData::ShouldLoadStraightIntoGame());
+    platform::AnalyticsService::Reset();
+    core_->OnAwake();
+    std::vector<std::string> steps;
+    for (const auto& r : platform::AnalyticsService::Records())
+        if (r.category == "onboarding") steps.push_back(platform::AnalyticsService::ParametersText(r.parameters));
+    EXPECT_EQ(steps, (std::vector<std::string>{"onboarding=open", "onboarding=home", "onboarding=gamemode",
+                                               "onboarding=gameplay"}));
+    EXPECT_TRUE(SaveData::OnboardingFirstOpen());
+    EXPECT_TRUE(TempData::isForceLoadingIntoGame);
+    for (int i = 0; i < 600 && core_->isSwitchingScenes; ++i) Frames(1);
+    EXPECT_EQ(CoreMap::currentMap, Maps::City);
+    // A later start goes to the garage.
+    CoreMap::ResetStatics();
+    TempData::isForceLoadingIntoGame = false;
+    core_->OnAwake();
+    for (int i = 0; i < 600 && core_->isSwitchingScenes; ++i) Frames(1);
+    EXPECT_EQ(CoreMap::currentMap, Maps::Garage);
+}
+
+TEST_F(MapSwitchTest, GarageShowsItselfAndMarksTheGarageSeenOnlyAfterTheTour) {
+    const struct {
+        bool seenOffroad, seenIndustrial;
+        Maps previous;
+        bool marked;
+    } cases[] = {{true, true, Maps::City, true},
+                 {true, true, Maps::Offroad, false},
+                 {false, true, Maps::City, false},
+                 {true, false, Maps::City, false}};
+    for (const auto& c : cases) {
+        SaveData::SetOnboardingHasSeenOffroad(c.seenOffroad);
+        SaveData::SetOnboardingHasSeenIndustrial(c.seenIndustrial);
+        SaveData::SetOnboardingHasSeenGarage(false);
+        CoreMap::previousMap = c.previous;
+        int shown = 0, cam = -1;
+        MapHooks::showGarage = [&] { ++shown; };
+        MapHooks::garageCameraSwitch = [&](int position) { cam = position; };
+        platform::LogCapture log;
+        auto* obj = platform::SceneObject::Create("Map");
+        auto* garage = obj->AddComponent<GarageMap>();
+        garage->OnAwake();
+        garage->OnStart();
+        GlobalCallbacks::Instance()->SwitchGarageCam(3);
+        EXPECT_EQ(SaveData::OnboardingHasSeenGarage(), c.marked);
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(log.Contains("Showing This"));
+        EXPECT_TRUE(TempData::inGarage);
+        EXPECT_EQ(cam, 3);
+        garage->RemoveScene({});
+        EXPECT_FALSE(TempData::inGarage);
+        cam = -1;
+        GlobalCallbacks::Instance()->SwitchGarageCam(1);
+        EXPECT_EQ(cam, -1);
+        platform::SceneObject::Destroy(obj);
+        GlobalCallbacks::Instance()->activeMaps.clear();
+        Frames(1);
+    }
+}
+
+}  // namespace
+}  // namespace torvalo::test
