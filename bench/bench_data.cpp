@@ -13,56 +13,15 @@
 
 #include "data/SaveValues.h"
 #include "platform/prefs/Prefs.h"
+#include "support/StoreBench.h"
 
 namespace {
 
 using platform::Prefs;
 using torvalo::SaveData;
 
-/// A store on a fresh temporary folder, holding a save of realistic size (a few hundred keys).
-class TempStore {
-public:
-    TempStore() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "torvalo-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        dir_ = pattern;
-        std::string error;
-        if (!Prefs::Open(dir_, &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::abort();
-        }
-        Prefs::Batch batch;
-        for (int i = 0; i < 300; ++i) Prefs::SetString("save/" + std::to_string(i), "True,False,False,True");
-    }
-    ~TempStore() {
-        Prefs::Close();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
-
-private:
-    std::filesystem::path dir_;
-};
-
-template <class Write>
-void TimeEachWrite(benchmark::State& state, Write write) {
-    std::vector<double> micros;
-    micros.reserve(1 << 16);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        write(i);
-        const auto end = std::chrono::steady_clock::now();
-        if (micros.size() < micros.capacity())
-            micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
-        ++i;
-    }
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["median_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
-    state.counters["max_us"] = micros.back();
-}
+using torvalo::bench::TempStore;
+using torvalo::bench::TimeEachWrite;
 
 void BM_SaveIntWriteThrough(benchmark::State& state) {
     TempStore store;
