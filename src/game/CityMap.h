@@ -15,8 +15,6 @@ public:
         float farClipPlane = 200.0f;
         float resolutionMultiplier = 0.5f;
     } puddleReflector;
-    /// Seconds in the city before the onboarding pointer shows.
-    static constexpr double kPointerDelay = 30.0;
     SceneIds::Maps MapID() const override { return SceneIds::Maps::City; }
     void OnAwake() override;
     void OnStart() override;

@@ -21,11 +21,6 @@ void IndustrialMap::OnStart() {
     else if (CoreMap::previousMap == Maps::Offroad) StartRoutine(PointTo(Maps::City));
 }
 
-platform::Routine IndustrialMap::PointTo(Maps map) {
-    co_await platform::Wait(kPointerDelay);
-    if (MapHooks::showIndicatorTo) MapHooks::showIndicatorTo(map);
-}
-
 void IndustrialMap::RemoveScene(std::function<void()> onComplete) {
     (void)onComplete;
     StopAllRoutines();

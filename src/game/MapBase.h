@@ -34,6 +34,13 @@ public:
 
     /// Joins the hub's list of active maps (a map that overrides Awake calls this first).
     void Awake() override;
+
+    /// Seconds after a first visit starts before the onward pointer shows.
+    static constexpr double kPointerDelay = 30.0;
+
+protected:
+    /// Waits kPointerDelay of game time, then shows the onward pointer to that map.
+    platform::Routine PointTo(SceneIds::Maps map);
 };
 
 }  // namespace torvalo

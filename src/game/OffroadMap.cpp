@@ -24,11 +24,6 @@ void OffroadMap::OnStart() {
     if (MapHooks::fetchCar) MapHooks::fetchCar();
 }
 
-platform::Routine OffroadMap::PointTo(Maps map) {
-    co_await platform::Wait(kPointerDelay);
-    if (MapHooks::showIndicatorTo) MapHooks::showIndicatorTo(map);
-}
-
 void OffroadMap::RemoveScene(std::function<void()> onComplete) {
     (void)onComplete;
     StopAllRoutines();
