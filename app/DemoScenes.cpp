@@ -232,7 +232,7 @@ void BuildRenderDemo(Scene& scene, SceneLoadSteps&) {
     ui::Build::Label(*wallet, "txtCoinAmount", "12,450", ui::Place::Left({128, 0}, {290, 90}), 64,
                      ui::TextAnchor::MiddleLeft, true);
     ui::Text* reward = ui::Build::Label(canvas, "txtReward", "Event reward <sprite name=\"coin\"> 500  <sprite=1> 2",
-                                        ui::Place::TopRight({520, 184}, {640, 70}), 44, ui::TextAnchor::MiddleRight, true);
+                                        ui::Place::TopRight({48, 184}, {640, 70}), 44, ui::TextAnchor::MiddleRight, true);
     reward->shadowColor = {0.02f, 0.04f, 0.1f, 0.6f};  // readable over a bright sky
     reward->shadowOffset = {3.0f, -4.0f};
 
