@@ -23,8 +23,7 @@
 #include "data/SaveData.h"
 #include "data/ScriptValues.h"
 #include "data/ZBRemoteConfigData.h"
-#include "game/BootSetup.h"
-#include "game/CoreMap.h"
+#include "game/CoreScene.h"
 #include "game/DeviceRatingRules.h"
 #include "vehicle/TestTrack.h"
 #include "platform/audio/AudioMixer.h"
@@ -75,8 +74,7 @@ void WireEngine(const torvalo::LaunchOptions& options, const std::filesystem::pa
     torvalo::ZBRemoteConfigData::CreateRemoteConfigService();
     torvalo::data::RegisterScriptValues();
     if (options.memoryMb) torvalo::DeviceRatingRules::SetSystemMemoryMb(*options.memoryMb);
-    torvalo::RegisterBootValues();
-    torvalo::RegisterCoreMapValues();
+    torvalo::CoreScene::RegisterScriptValues();
 }
 
 /// Reads the vehicle catalogue and the rim list into an object that lives for the whole run.
@@ -112,18 +110,18 @@ int Play(const torvalo::LaunchOptions& options, platform::Runtime& runtime) {
         }
         platform::Scenes::LoadAdditive("scenes/testtrack");
     }
-    // The game's own boot comes with the game flow; until then a windowed start opens the showroom.
-    const std::string demo = !options.demo.empty()                      ? options.demo
-                             : options.headless || !options.scene.empty() ? ""
-                                                                          : "render";
-    if (!demo.empty()) {
-        if (!platform::Scenes::HasBuilder("demo/" + demo)) {
+    // Without a test scene or a demo the game boots: preloader, core scene, first map.
+    torvalo::CoreScene::RegisterScenes();
+    if (!options.demo.empty()) {
+        if (!platform::Scenes::HasBuilder("demo/" + options.demo)) {
             std::string names;
             for (const std::string& n : torvalo::DemoNames()) names += (names.empty() ? "" : ", ") + n;
-            std::cerr << "torvalo: --demo " << demo << ": no such demo (there is: " << names << ")\n";
+            std::cerr << "torvalo: --demo " << options.demo << ": no such demo (there is: " << names << ")\n";
             return kExitBadUsage;
         }
-        platform::Scenes::LoadAdditive("demo/" + demo);
+        platform::Scenes::LoadAdditive("demo/" + options.demo);
+    } else if (options.scene.empty()) {
+        torvalo::CoreScene::Boot();
     }
     if (!options.script.empty()) {
         platform::ScenarioRunner runner(runtime, std::cout, std::cerr, options.frames);

@@ -15,6 +15,10 @@ class SceneObject;
 
 namespace torvalo {
 
+namespace vehicle {
+class VehicleController;
+}
+
 class CoreMap : public MapBase {
 public:
     /// Set by OnAwake.
@@ -32,6 +36,8 @@ public:
 
     /// Set when a switch starts.
     bool isSwitchingScenes = false;
+    /// The player car's physics component, taken when the first switch completes.
+    vehicle::VehicleController* vehicle = nullptr;
 
     SceneIds::Maps MapID() const override { return SceneIds::Maps::Core; }
     /// First-start logic: straight into the city or to the garage.

@@ -9,6 +9,11 @@
 #include "game/IndustrialMap.h"
 #include "game/OffroadMap.h"
 #include "game/SwapMapCollider.h"
+#include "game/GameController.h"
+#include "game/WorldController.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -34,6 +39,29 @@ MapBase* AddMap(platform::SceneObject& root, MapId id) {
     return nullptr;
 }
 
+/// A tall beacon over a map exit, hidden until the game points the player there.
+void AddIndicator(platform::Transform* marker, SceneIds::Maps from, SceneIds::Maps to) {
+    if (!marker) return;
+    platform::SceneObject& o = marker->sceneObject();
+    if (!o.GetComponent<platform::MeshRenderer>()) {
+        static std::shared_ptr<platform::Mesh> beacon = [] {
+            platform::MeshBuilder b;
+            b.SetTransform(glm::translate(platform::Mat4(1.0f), platform::Vec3(0.0f, 6.0f, 0.0f)));
+            b.AddCylinder(0.6f, 12.0f, 12);
+            return b.Build("IndicatorBeacon");
+        }();
+        auto material = platform::Material::Create("Unlit");
+        material->SetColor("_Color", platform::Vec4(0.2f, 0.85f, 1.0f, 0.55f));
+        o.AddComponent<platform::MeshRenderer>(beacon, material);
+    }
+    o.SetActive(false);
+    if (GameController* game = GameController::Instance) {
+        auto& list = game->indicators;
+        std::erase_if(list, [](const GameController::LocationIndicator& e) { return !e.indicator; });
+        list.push_back({platform::Ref<platform::SceneObject>(&o), from, to});
+    }
+}
+
 }  // namespace
 
 bool MapSceneBehaviours::Attach(platform::Scene& scene) {
@@ -43,14 +71,31 @@ bool MapSceneBehaviours::Attach(platform::Scene& scene) {
         auto* built = root.GetComponent<MapScene>();
         if (!built || !built->data) continue;
         if (root.GetComponent<MapBase>()) return true;
+        const MapData& data = *built->data;
+        const SceneIds::Maps here = ToMaps(data.map);
         if (platform::Transform* borders = t->Find("Borders")) {
-            for (const MapBorder& border : built->data->borders) {
+            for (const MapBorder& border : data.borders) {
                 platform::Transform* b = borders->Find(border.id);
                 if (!b) continue;
                 b->sceneObject().AddComponent<SwapMapCollider>()->mapToSwitchTo = ToMaps(border.mapToSwitchTo);
+                AddIndicator(b->Find("Indicator"), here, ToMaps(border.mapToSwitchTo));
             }
         }
-        return AddMap(root, built->data->map) != nullptr;
+        if (platform::Transform* entrances = t->Find("GarageEntrances"))
+            for (platform::Transform* entrance : entrances->children())
+                AddIndicator(entrance->Find("Indicator"), here, SceneIds::Maps::Garage);
+        if (platform::Transform* kills = t->Find("KillPlanes")) {
+            for (platform::Transform* kill : kills->children())
+                kill->sceneObject().AddComponent<KillPlane>()->spawnPos = kill->Find("SpawnPos");
+        }
+        if (platform::Transform* waters = t->Find("Water")) {
+            for (platform::Transform* water : waters->children()) {
+                auto* respawn = water->sceneObject().AddComponent<WaterRespawn>();
+                for (platform::Transform* child : water->children())
+                    if (child->sceneObject().name.starts_with("RespawnPoint_")) respawn->points.push_back(child);
+            }
+        }
+        return AddMap(root, data.map) != nullptr;
     }
     return false;
 }

@@ -132,7 +132,10 @@ SceneObject* TestTrack::SpawnPlayer(platform::Scene& scene, const Vec3& position
     return car;
 }
 
-VehicleController* TestTrack::Player() { return g_player.Get(); }
+VehicleController* TestTrack::Player() {
+    if (VehicleController* car = g_player.Get()) return car;
+    return gamePlayer ? gamePlayer() : nullptr;
+}
 
 void RegisterTestTrack() {
     platform::Scenes::RegisterBuilder(std::string(TestTrack::kAddress), [](platform::Scene& scene, platform::SceneLoadSteps&) {

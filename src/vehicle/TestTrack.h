@@ -1,6 +1,7 @@
 #pragma once
 // The test track: a flat straight of 3 km along +Z from the origin, with a ramp, a wall and a 10%
 // slope beside it (x >= 30 m), the current car at the origin facing +Z, a follow camera and a sun.
+#include <functional>
 #include <string_view>
 
 #include "platform/core/MathTypes.h"
@@ -35,6 +36,8 @@ struct TestTrack {
     /// Height of the slope's surface at a distance z along the track (m), 0 off the slope.
     static float SlopeHeightAt(float z);
     /// The car driving on the test track, or null.
+    /// The game's player car when no test-track car drives (set by the world controller).
+    static inline std::function<VehicleController*()> gamePlayer;
     static VehicleController* Player();
 };
 

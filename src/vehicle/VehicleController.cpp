@@ -18,6 +18,7 @@
 #include "platform/physics/WheelHit.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "vehicle/VehicleCameraController.h"
 #include "vehicle/VehicleDamage.h"
 
 namespace torvalo::vehicle {
@@ -50,6 +51,11 @@ constexpr float kForcedSteerNudge = 0.05f;
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
+}
+
+/// Snaps the follow camera behind the car again, when there is one.
+void ResetFollowCamera() {
+    if (VehicleCameraController::Instance) VehicleCameraController::Instance->ResetAndUpdateCamera();
 }
 
 /// The heading-only rotation of a rotation (yaw about world up).
@@ -383,6 +389,7 @@ platform::Routine VehicleController::ISetPosition(Vec3 position, Quat rotation, 
     StopCar();
     co_await platform::NextFrame();
     onResetCamera.Invoke();
+    ResetFollowCamera();
 }
 
 void VehicleController::ResetVehicle() {
@@ -398,6 +405,7 @@ void VehicleController::ResetVehicle() {
     body_->SetAngularVelocity(Vec3(0.0f));
     ForgetLastPosition();
     onResetCamera.Invoke();
+    ResetFollowCamera();
 }
 
 void VehicleController::ResetVehicleToStart() {
@@ -411,6 +419,7 @@ void VehicleController::ResetVehicleToStart() {
         ForgetLastPosition();
     }
     onResetCamera.Invoke();
+    ResetFollowCamera();
 }
 
 void VehicleController::ForceSteeringAngle(float degrees) {

@@ -1,5 +1,7 @@
 #include "platform/backend/sdl/SdlBackend.h"
 
+#include "platform/core/Application.h"
+
 #define SDL_MAIN_HANDLED
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -384,6 +386,12 @@ double SdlBackend::BeginFrame() {
         // A headless run stays on a virtual clock even when it draws.
         s.virtualNow += s.options.offscreenFrameSeconds;
         return s.options.offscreenFrameSeconds;
+    }
+    // Without vsync (or on a fast display) a frame waits out the rest of the game's frame cap.
+    if (const int cap = Application::targetFrameRate(); cap > 0) {
+        const double minimum = 1.0 / double(cap);
+        const double elapsed = double(SDL_GetPerformanceCounter() - s.lastFrame) / double(s.frequency);
+        if (elapsed < minimum - 0.001) SDL_Delay(Uint32((minimum - elapsed) * 1000.0));
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     const double seconds = double(now - s.lastFrame) / double(s.frequency);
