@@ -24,6 +24,7 @@ std::string LaunchUsage() {
            "  --frames N             stop after N frames\n"
            "  --remote-config FILE   remote configuration values (a JSON object)\n"
            "  --memory-mb N          the memory the device rating sees\n"
+           "  --region EEA|Other     the player's region (EEA: the consent form is asked for)\n"
            "  --scene NAME           skip boot and menus and load that scene alone (testtrack)\n"
            "  --demo NAME            open a showcase scene (render, city, offroad,\n"
            "                         industrial, garage)\n"
@@ -57,6 +58,12 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
             if (!value(o.dataDir)) return false;
         } else if (a == "--remote-config") {
             if (!value(o.remoteConfig)) return false;
+        } else if (a == "--region") {
+            if (!value(o.region)) return false;
+            if (o.region != "EEA" && o.region != "Other") {
+                error = "--region is EEA or Other, not '" + o.region + "'";
+                return false;
+            }
         } else if (a == "--scene") {
             if (!value(o.scene)) return false;
         } else if (a == "--demo") {

@@ -18,6 +18,8 @@ struct LaunchOptions {
     std::int64_t frames = 0;  ///< 0: no limit
     std::string remoteConfig;
     std::optional<int> memoryMb;
+    /// The player's region as the consent layer sees it: "Other" (outside the EEA) or "EEA".
+    std::string region = "Other";
     std::string scene;
     std::string demo;  ///< a showcase scene to open instead of the game
 };

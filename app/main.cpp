@@ -71,6 +71,7 @@ void WireEngine(const torvalo::LaunchOptions& options, const std::filesystem::pa
             return platform::Prefs::GetString(key);
         },
         [](const std::string& key, const std::string& value) { platform::Prefs::SetString(key, value); });
+    platform::ConsentService::SetSimulatedLocation(*platform::ConsentService::ParseLocation(options.region));
     torvalo::ZBRemoteConfigData::CreateRemoteConfigService();
     torvalo::data::RegisterScriptValues();
     if (options.memoryMb) torvalo::DeviceRatingRules::SetSystemMemoryMb(*options.memoryMb);

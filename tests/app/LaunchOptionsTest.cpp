@@ -11,7 +11,7 @@ TEST(LaunchOptions, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(ParseLaunchOptions({"--headless", "--render", "--script", "a.scn", "--data-dir", "/tmp/d", "--seed",
                                     "42", "--frames", "600", "--remote-config", "rc.json", "--memory-mb", "3072",
-                                    "--scene", "testtrack"},
+                                    "--scene", "testtrack", "--region", "EEA"},
                                    o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -23,6 +23,7 @@ TEST(LaunchOptions, ReadsEveryOption) {
     EXPECT_EQ(o.remoteConfig, "rc.json");
     EXPECT_EQ(o.memoryMb, 3072);
     EXPECT_EQ(o.scene, "testtrack");
+    EXPECT_EQ(o.region, "EEA");
 }
 
 TEST(LaunchOptions, RejectsMistakesWithTheOptionNamed) {
@@ -38,6 +39,7 @@ TEST(LaunchOptions, RejectsMistakesWithTheOptionNamed) {
         {{"--frames", "0"}, "--frames needs a whole number of 1 or more"},
         {{"--memory-mb", "-5"}, "--memory-mb needs a whole number"},
         {{"--render"}, "--render goes with --headless"},
+        {{"--region", "Mars"}, "--region is EEA or Other"},
     };
     for (const Case& c : cases) {
         LaunchOptions o;

@@ -69,6 +69,15 @@ void RegisterServiceValues() {
     RegisterChoice<ConsentLocation>("Consent.location", &ConsentService::LastDownloadedLocation,
                                     &ConsentService::SetSimulatedLocation, &ConsentService::LocationName,
                                     &ConsentService::ParseLocation, "None, EEA or Other");
+    Values::Register("Consent.answer", [] {
+        switch (ConsentService::Answer()) {
+            case ConsentAnswer::Granted: return std::string("Granted");
+            case ConsentAnswer::Denied: return std::string("Denied");
+            default: return std::string("Unanswered");
+        }
+    });
+    Values::Register("Consent.formShowing", [] { return Values::Text(ConsentService::ConsentFormActive()); });
+    Values::Register("Consent.ageGateShowing", [] { return Values::Text(ConsentService::AgeGateActive()); });
     RegisterChoice<ThermalState>("Device.thermalState", &NativeUtils::CurrentThermalState,
                                  &NativeUtils::SetThermalState, &NativeUtils::ThermalStateName,
                                  &NativeUtils::ParseThermalState, "Normal, Elevated, Serious or Critical");
