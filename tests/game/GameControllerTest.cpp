@@ -20,6 +20,7 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/ConsentService.h"
 #include "platform/services/Services.h"
+#include "GameTestSupport.h"
 #include "support/RuntimeFixture.h"
 #include "support/TempDir.h"
 #include "ui/menus/IMenu.h"
@@ -32,26 +33,12 @@ namespace {
 
 using Maps = SceneIds::Maps;
 
-void ResetRun() {
-    SaveData::ResetAllCaches();
-    TempData::Reset();
-    platform::ServicesReset();
-    GlobalCallbacks::Reset();
-    CoreMap::ResetStatics();
-    MapHooks::Reset();
-    GameController::hudNavigateTo = {};
-    GameController::hudStartAdCountdown = {};
-    GameController::isEventRunning = {};
-    platform::Physics::autoSimulation = true;
-    menus::ClearMenuBuilders();
-}
-
 class GameControllerTest : public RuntimeFixture {
 protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(platform::Prefs::Open(dir_.Path(), &error)) << error;
-        ResetRun();
+        ResetGameRun();
         scene_ = platform::Scenes::GetActiveScene();
         ASSERT_NE(scene_, nullptr);
         menus::MenuCanvas canvas = menus::BuildMenuCanvas(*scene_);
@@ -68,7 +55,7 @@ protected:
     void TearDown() override {
         Frames(1);
         platform::Prefs::Close();
-        ResetRun();
+        ResetGameRun();
     }
     platform::SceneObject* Marker(const char* name, Maps from, Maps to, platform::Vec3 at) {
         platform::SceneObject* o = platform::SceneObject::Create(name);

@@ -27,6 +27,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/services/RemoteConfigService.h"
 #include "platform/services/Services.h"
+#include "GameTestSupport.h"
 #include "support/RuntimeFixture.h"
 #include "support/TempDir.h"
 #include "ui/menus/MenuCanvas.h"
@@ -39,27 +40,12 @@ namespace {
 
 using Maps = SceneIds::Maps;
 
-void ResetRun() {
-    SaveData::ResetAllCaches();
-    TempData::Reset();
-    ZBRemoteConfigData::ResetRunCaches();
-    platform::ServicesReset();
-    GlobalCallbacks::Reset();
-    CoreMap::ResetStatics();
-    MapHooks::Reset();
-    MapSceneBehaviours::Uninstall();
-    DeviceRatingRules::ResetSystemMemory();
-    platform::Physics::autoSimulation = true;
-    platform::Application::Reset();
-    menus::ClearMenuBuilders();
-}
-
 class GameFlowTest : public RuntimeFixture {
 protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(platform::Prefs::Open(dir_.Path(), &error)) << error;
-        ResetRun();
+        ResetGameRun();
         platform::ServicesSetDataFolder(dir_.Path());
         platform::SceneObject* catalogue = platform::SceneObject::Create("Catalogue");
         platform::Scenes::DontDestroyOnLoad(catalogue);
@@ -71,7 +57,7 @@ protected:
     void TearDown() override {
         Frames(1);
         platform::Prefs::Close();
-        ResetRun();
+        ResetGameRun();
     }
     void RemoteConfig(const std::string& json) {
         const auto file = dir_.Path() / "remote.json";

@@ -27,6 +27,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/Services.h"
+#include "GameTestSupport.h"
 #include "support/RuntimeFixture.h"
 #include "support/TempDir.h"
 
@@ -56,23 +57,12 @@ private:
     Maps id_;
 };
 
-void ResetRun() {
-    SaveData::ResetAllCaches();
-    TempData::Reset();
-    ZBRemoteConfigData::ResetRunCaches();
-    platform::ServicesReset();
-    GlobalCallbacks::Reset();
-    CoreMap::ResetStatics();
-    MapHooks::Reset();
-    DeviceRatingRules::ResetSystemMemory();
-}
-
 class MapSwitchTest : public RuntimeFixture {
 protected:
     void SetUp() override {
         std::string error;
         ASSERT_TRUE(platform::Prefs::Open(dir_.Path(), &error)) << error;
-        ResetRun();
+        ResetGameRun();
         gJournal = &journal;
         for (Maps m : {Maps::City, Maps::Offroad, Maps::Industrial, Maps::Garage}) {
             const std::string name(EnumName(m));
@@ -108,7 +98,7 @@ protected:
         loadSteps = 3;
         MapSceneBehaviours::Uninstall();
         platform::Prefs::Close();
-        ResetRun();
+        ResetGameRun();
     }
 
     /// Asks through the hub, as every requester does, and runs until play resumes (at most 10 s).

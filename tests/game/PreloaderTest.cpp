@@ -19,6 +19,7 @@
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/ConsentService.h"
 #include "platform/services/Services.h"
+#include "GameTestSupport.h"
 #include "support/RuntimeFixture.h"
 #include "support/TempDir.h"
 #include "ui/menus/MenuManager.h"
@@ -41,13 +42,7 @@ public:
 };
 
 void ResetRun() {
-    SaveData::ResetAllCaches();
-    TempData::Reset();
-    ZBRemoteConfigData::ResetRunCaches();
-    platform::ServicesReset();
-    GlobalCallbacks::Reset();
-    DeviceRatingRules::ResetSystemMemory();
-    platform::QualitySettings::Reset();
+    test::ResetGameRun();
     CountingCoreMap::awakes = 0;
     CountingCoreMap::starts = 0;
     CountingCoreMap::panelShownAtAwake = false;
