@@ -17,6 +17,7 @@
 #include "services/AudioController.h"
 #include "services/ServiceScreens.h"
 #include "ui/menus/MenuCanvas.h"
+#include "ui/menus/MenuHUD.h"
 #include "ui/menus/MenuScriptValues.h"
 #include "vehicle/CameraAngle.h"
 #include "vehicle/CameraSetup.h"
@@ -103,6 +104,7 @@ void CoreScene::RegisterScenes() {
     content::RegisterMapScenes();
     MapSceneBehaviours::Install();
     vehicle::RegisterCarAssets();
+    menus::InstallMenuHUD();
     platform::Scenes::RegisterBuilder(kAddress, BuildCore);
 }
 

@@ -11,6 +11,7 @@
 #include "game/SwapMapCollider.h"
 #include "game/GameController.h"
 #include "game/WorldController.h"
+#include "garage/GarageScene.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -84,6 +85,8 @@ bool MapSceneBehaviours::Attach(platform::Scene& scene) {
         if (platform::Transform* entrances = t->Find("GarageEntrances"))
             for (platform::Transform* entrance : entrances->children())
                 AddIndicator(entrance->Find("Indicator"), here, SceneIds::Maps::Garage);
+        GarageScene::AttachEntrances(root);
+        if (data.map == MapId::Garage) GarageScene::AttachGarage(root, data);
         if (platform::Transform* kills = t->Find("KillPlanes")) {
             for (platform::Transform* kill : kills->children())
                 kill->sceneObject().AddComponent<KillPlane>()->spawnPos = kill->Find("SpawnPos");
@@ -102,6 +105,7 @@ bool MapSceneBehaviours::Attach(platform::Scene& scene) {
 
 void MapSceneBehaviours::Install() {
     if (loadedToken) return;
+    GarageScene::RegisterScriptValues();
     loadedToken = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& scene) { Attach(scene); });
 }
 

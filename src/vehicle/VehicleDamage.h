@@ -37,6 +37,10 @@ public:
 
     /// Mesh + collider + node damage (0 undamaged; each part 0..100).
     float damage() const { return meshDamage_ + colliderDamage_ + nodeDamage_; }
+    /// The most damage() can reach.
+    static constexpr float kMaxDamage = 300.0f;
+    /// damage() as a share of the most a car can take (0..1): what the HUD's warning reads.
+    float damageFraction() const { return damage() / kMaxDamage; }
     float meshDamage() const { return meshDamage_; }
     float colliderDamage() const { return colliderDamage_; }
     float nodeDamage() const { return nodeDamage_; }
