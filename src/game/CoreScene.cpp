@@ -17,6 +17,7 @@
 #include "services/AudioController.h"
 #include "services/ServiceScreens.h"
 #include "ui/menus/MenuCanvas.h"
+#include "ui/front/FrontMenus.h"
 #include "ui/menus/MenuHUD.h"
 #include "ui/menus/MenuScriptValues.h"
 #include "vehicle/CameraAngle.h"
@@ -105,6 +106,7 @@ void CoreScene::RegisterScenes() {
     MapSceneBehaviours::Install();
     vehicle::RegisterCarAssets();
     menus::InstallMenuHUD();
+    front::InstallFrontMenus();
     platform::Scenes::RegisterBuilder(kAddress, BuildCore);
 }
 

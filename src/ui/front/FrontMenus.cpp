@@ -1,0 +1,16 @@
+#include "ui/front/FrontMenus.h"
+
+#include "ui/front/MenuGameModeSelect.h"
+#include "ui/front/MenuMain.h"
+#include "ui/front/MenuPause.h"
+#include "ui/menus/MenuCanvas.h"
+
+namespace torvalo::front {
+
+void InstallFrontMenus() {
+    menus::SetMenuBuilder("mainMenu", &MenuMain::Build);
+    menus::SetMenuBuilder("gameModeSelectMenu", &MenuGameModeSelect::Build);
+    menus::SetMenuBuilder("pauseMenu", &MenuPause::Build);
+}
+
+}  // namespace torvalo::front

@@ -1,0 +1,23 @@
+#pragma once
+// The front menus' pictures, painted from vector shapes at the size they are shown at and kept
+// for the run: a side view of a car in its paint, and the three game modes' cards (each also in
+// grey for a locked mode).
+#include <string>
+
+#include "platform/core/MathTypes.h"
+#include "platform/ui/Sprite.h"
+
+namespace torvalo {
+
+struct FrontPictures {
+    enum class Mode { FreeRoam, NoTraffic, Checkpoint };
+
+    /// A car seen from the side in the given body colour; one picture per address and colour.
+    static platform::ui::Sprite Car(const std::string& address, platform::Vec4 bodyColor, int pixelSize = 320);
+    /// A game mode's card picture; grey for the locked look.
+    static platform::ui::Sprite ModeCard(Mode mode, bool grey, int pixelSize = 320);
+    /// A colour fading in from clear at the top to full at the bottom (drawn stretched).
+    static platform::ui::Sprite BottomFade(platform::Vec4 color);
+};
+
+}  // namespace torvalo
