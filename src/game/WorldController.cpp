@@ -13,6 +13,7 @@
 #include "game/GlobalCallbacks.h"
 #include "game/LoadingPanel.h"
 #include "game/MapHooks.h"
+#include "game/SwapMapCollider.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -25,6 +26,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/SkidTrail.h"
 #include "platform/render/VirtualCamera.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/ConsentService.h"
@@ -37,6 +39,7 @@
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleDamage.h"
 #include "vehicle/VehicleManager.h"
+#include "vehicle/Wheel.h"
 #include "vehicle/TestTrack.h"
 
 namespace torvalo {
@@ -100,6 +103,14 @@ void WorldController::Awake() {
         VehicleManager* car = self ? self->currentVehicle.Get() : nullptr;
         return car ? car->vehicleControl : nullptr;
     };
+    // Tyre tracks: brown ruts on the offroad map's dirt, dark rubber everywhere else.
+    MapHooks::setTyreTracks = [self](bool offroad) {
+        VehicleManager* car = self ? self->currentVehicle.Get() : nullptr;
+        if (!car || !car->vehicleControl) return;
+        const platform::Vec4 tread = offroad ? platform::Vec4(0.23f, 0.16f, 0.09f, 0.9f) : platform::Vec4(0.04f, 0.04f, 0.04f, 0.85f);
+        for (vehicle::Wheel& wheel : car->vehicleControl->wheels)
+            if (wheel.skidMarks) wheel.skidMarks->color = tread;
+    };
     MapHooks::setCameraControllerActive = [self](bool active) {
         if (self && self->camController) self->camController->sceneObject().SetActive(active);
     };
@@ -132,8 +143,41 @@ void WorldController::TakeMapPoints() {
     }
 }
 
+void WorldController::ArriveFromBorder() {
+    VehicleManager* car = currentVehicle.Get();
+    if (!car || !CoreMap::Instance) return;
+    platform::Scene* scene = CoreMap::Instance->SceneOf(CoreMap::currentMap);
+    if (!scene) return;
+    TakeMapPoints();
+    // Each map has its own ground: the car comes in at the spawn point nearest the border that
+    // leads back to the map it left.
+    std::optional<platform::Vec3> border;
+    for (Transform* root : scene->roots())
+        if (Transform* borders = root->Find("Borders"))
+            for (Transform* b : borders->children())
+                if (auto* swap = b->sceneObject().GetComponent<SwapMapCollider>(); swap && swap->mapToSwitchTo == CoreMap::previousMap)
+                    border = b->position();
+    Transform* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (auto& p : vehicleSpawnPoint) {
+        SceneObject* o = p.Get();
+        if (!o) continue;
+        const float d = border ? glm::length(o->transform().position() - *border) : 0.0f;
+        if (!best || d < bestDistance) {
+            best = &o->transform();
+            bestDistance = d;
+        }
+    }
+    if (!best) return;
+    Place(*car, best->position(), best->rotation());
+    if (car->vehicleControl) car->vehicleControl->StopCar();
+}
+
 platform::Routine WorldController::OnStart() {
-    if (isLoaded) co_return;
+    if (isLoaded) {
+        ArriveFromBorder();
+        co_return;
+    }
     using platform::ConsentService;
     if (ConsentService::ShouldShowAgeGate()) {
         ConsentService::ShowAgeGate();

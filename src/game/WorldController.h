@@ -80,6 +80,8 @@ public:
 
     /// Where the loaded driving map keeps its spawn points and garage entrances.
     void TakeMapPoints();
+    /// After a border crossing: the car to the spawn point nearest the border back to the map it left.
+    void ArriveFromBorder();
     /// Registers WorldController.isLoaded, WorldController.currentVehicle and the Player.* values.
     static void RegisterScriptValues();
 
