@@ -1,4 +1,5 @@
 #include "DemoScenes.h"
+#include "CarDemoScenes.h"
 #include "MapDemoScenes.h"
 
 #include <algorithm>
@@ -257,11 +258,13 @@ void BuildRenderDemo(Scene& scene, SceneLoadSteps&) {
 void RegisterDemoScenes() {
     Scenes::RegisterBuilder("demo/render", BuildRenderDemo);
     RegisterMapDemoScenes();
+    RegisterCarDemoScenes();
 }
 
 std::vector<std::string> DemoNames() {
     std::vector<std::string> names{"render"};
     for (std::string& n : MapDemoNames()) names.push_back(std::move(n));
+    for (std::string& n : CarDemoNames()) names.push_back(std::move(n));
     return names;
 }
 

@@ -27,7 +27,7 @@ std::string LaunchUsage() {
            "  --region EEA|Other     the player's region (EEA: the consent form is asked for)\n"
            "  --scene NAME           skip boot and menus and load that scene alone (testtrack)\n"
            "  --demo NAME            open a showcase scene (render, city, offroad,\n"
-           "                         industrial, garage)\n"
+           "                         industrial, garage, cars)\n"
            "  --fullscreen           start in fullscreen (F11 toggles)\n"
            "  --help                 this text\n";
 }

@@ -1,5 +1,6 @@
 #include "vehicle/CarBuilder.h"
 
+#include <cmath>
 #include <vector>
 
 #include "platform/assets/Assets.h"
@@ -17,6 +18,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/ProceduralTextures.h"
 #include "platform/render/VirtualCamera.h"
+#include "vehicle/CarAssets.h"
+#include "vehicle/CarBodyGeometry.h"
 #include "vehicle/ExtraVisualLights.h"
 #include "vehicle/RigidbodyPause.h"
 #include "vehicle/VehicleAudio.h"
@@ -55,64 +58,6 @@ std::shared_ptr<platform::Material> Lit(const Vec4& color, bool emissive = false
     return m;
 }
 
-/// Body box, cabin and lights: sub-mesh 0 the paint, sub-mesh 1 the lights.
-std::shared_ptr<platform::Mesh> BodyMesh(const CarTemplate& t) {
-    MeshBuilder b;
-    const Vec3 s = t.bodySize;
-    const float midY = t.bodyHeight + s.y * 0.5f;
-    // A box split in blocks so that dents have vertices to move.
-    constexpr int nx = 4, ny = 2, nz = 10;
-    const Vec3 cell(s.x / nx, s.y / ny, s.z / nz);
-    for (int i = 0; i < nx; ++i)
-        for (int j = 0; j < ny; ++j)
-            for (int k = 0; k < nz; ++k) {
-                const Vec3 c(-s.x * 0.5f + cell.x * (float(i) + 0.5f), t.bodyHeight + cell.y * (float(j) + 0.5f),
-                             -s.z * 0.5f + cell.z * (float(k) + 0.5f));
-                b.SetTransform(At(c));
-                b.AddBox(cell);
-            }
-    if (t.cabinSize.y > 0.0f) {
-        b.SetTransform(At({0, t.bodyHeight + s.y + t.cabinSize.y * 0.5f, t.cabinOffset}));
-        b.AddBox(t.cabinSize);
-    }
-    b.BeginSubMesh();
-    for (float x : {-1.0f, 1.0f}) {
-        b.SetColor(Vec4(1.0f, 1.0f, 0.9f, 1.0f));
-        b.SetTransform(At({x * s.x * 0.35f, midY + s.y * 0.15f, s.z * 0.5f + 0.01f}));
-        b.AddBox({0.35f, 0.12f, 0.04f});
-        b.SetColor(Vec4(0.9f, 0.05f, 0.05f, 1.0f));
-        b.SetTransform(At({x * s.x * 0.35f, midY + s.y * 0.15f, -s.z * 0.5f - 0.01f}));
-        b.AddBox({0.35f, 0.12f, 0.04f});
-    }
-    return b.Build(t.name + "Body");
-}
-
-/// The glass around the cabin, a little proud of it.
-std::shared_ptr<platform::Mesh> WindowMesh(const CarTemplate& t) {
-    MeshBuilder b;
-    const Vec3 c = t.cabinSize;
-    b.SetTransform(At({0, t.bodyHeight + t.bodySize.y + c.y * 0.55f, t.cabinOffset}));
-    b.AddBox({c.x + 0.02f, c.y * 0.6f, c.z + 0.02f});
-    return b.Build(t.name + "Windows");
-}
-
-/// Hull points of the body collider: the body box and the cabin, each corner.
-std::vector<Vec3> HullPoints(const CarTemplate& t) {
-    std::vector<Vec3> pts;
-    const Vec3 s = t.bodySize * 0.5f;
-    const float midY = t.bodyHeight + s.y;
-    for (float x : {-1.0f, 1.0f})
-        for (float y : {-1.0f, 1.0f})
-            for (float z : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) pts.push_back({x * s.x, midY + y * s.y, z * s.z});
-    if (t.cabinSize.y > 0.0f) {
-        const Vec3 c = t.cabinSize * 0.5f;
-        const float cy = t.bodyHeight + t.bodySize.y + c.y;
-        for (float x : {-1.0f, 1.0f})
-            for (float z : {-1.0f, 1.0f}) pts.push_back({x * c.x, cy + c.y, t.cabinOffset + z * c.z});
-    }
-    return pts;
-}
-
 }  // namespace
 
 namespace {
@@ -129,40 +74,6 @@ struct DrivableParts {
     VehicleStandardInput* input = nullptr;
     RigidbodyPause* pause = nullptr;
 };
-
-/// Body with its trim: sub-mesh 0 the paint, sub-mesh 1 the sills, roof rails and dim tail lamps
-/// (the slot the event-car livery takes).
-std::shared_ptr<platform::Mesh> GameBodyMesh(const CarTemplate& t) {
-    MeshBuilder b;
-    const Vec3 s = t.bodySize;
-    constexpr int nx = 4, ny = 2, nz = 10;
-    const Vec3 cell(s.x / nx, s.y / ny, s.z / nz);
-    for (int i = 0; i < nx; ++i)
-        for (int j = 0; j < ny; ++j)
-            for (int k = 0; k < nz; ++k) {
-                b.SetTransform(At({-s.x * 0.5f + cell.x * (float(i) + 0.5f), t.bodyHeight + cell.y * (float(j) + 0.5f),
-                                   -s.z * 0.5f + cell.z * (float(k) + 0.5f)}));
-                b.AddBox(cell);
-            }
-    if (t.cabinSize.y > 0.0f) {
-        b.SetTransform(At({0, t.bodyHeight + s.y + t.cabinSize.y * 0.5f, t.cabinOffset}));
-        b.AddBox(t.cabinSize);
-    }
-    b.BeginSubMesh();
-    for (float x : {-1.0f, 1.0f}) {
-        b.SetColor(Vec4(1.0f));
-        b.SetTransform(At({x * (s.x * 0.5f + 0.01f), t.bodyHeight + 0.08f, 0.0f}));
-        b.AddBox({0.04f, 0.12f, s.z * 0.8f});
-        if (t.cabinSize.y > 0.0f) {
-            b.SetTransform(At({x * t.cabinSize.x * 0.4f, t.bodyHeight + s.y + t.cabinSize.y + 0.02f, t.cabinOffset}));
-            b.AddBox({0.05f, 0.04f, t.cabinSize.z * 0.9f});
-        }
-        b.SetColor(Vec4(2.5f, 0.2f, 0.2f, 1.0f));
-        b.SetTransform(At({x * s.x * 0.35f, t.bodyHeight + s.y * 0.65f, -s.z * 0.5f - 0.005f}));
-        b.AddBox({0.35f, 0.12f, 0.02f});
-    }
-    return b.Build(t.name + "Body");
-}
 
 std::shared_ptr<platform::Material> Unlit(const Vec4& color, bool soft) {
     auto m = platform::Material::Create("Unlit");
@@ -190,16 +101,6 @@ SceneObject* Glow(const char* name, platform::Transform& parent, const Vec3& at,
     obj->GetComponent<platform::MeshRenderer>()->castShadows = false;
     obj->SetActive(false);
     return obj;
-}
-
-/// Two lamps mirrored across the car as one renderer.
-std::shared_ptr<platform::Mesh> LampPair(float x, float y, float z, const Vec3& size) {
-    MeshBuilder b;
-    for (float side : {-1.0f, 1.0f}) {
-        b.SetTransform(At({side * x, y, z}));
-        b.AddBox(size);
-    }
-    return b.Build("Lamps");
 }
 
 std::shared_ptr<platform::Mesh> SteeringWheelMesh() {
@@ -232,57 +133,91 @@ std::shared_ptr<platform::Mesh> ArrowMesh() {
 }
 
 /// The body, glass, bumpers, wheels and driving components on a root made inactive.
-DrivableParts BuildDrivable(const CarTemplate& t, SceneObject* root, bool gameLook) {
+DrivableParts BuildDrivable(const CarTemplate& t, const CarBodyGeometry& shape, SceneObject* root, bool gameLook) {
     DrivableParts parts;
     auto* body = root->AddComponent<platform::Rigidbody>();
     body->SetMass(t.mass);
     body->SetInterpolation(platform::RigidbodyInterpolation::Interpolate);
     body->SetAngularDrag(0.05f);
     auto* hull = root->AddComponent<platform::MeshCollider>();
-    hull->SetConvexPoints(HullPoints(t));
+    hull->SetConvexPoints(shape.hull);
     body->SetCenterOfMass(t.centerOfMass);
     parts.body = body;
 
     // Looks: the body (paint and lights, or paint and trim), the glass and two bumpers that can be
     // knocked in. The game's cars keep their exterior on its own object so the cockpit can replace it.
     SceneObject* shell = root;
+    // Trim colours come from the vertices: dark plastic, chrome, lenses.
+    auto trim = Lit(Vec4(1.0f));
+    trim->name = "Trim";
+    trim->SetFloat("_Glossiness", 0.3f);
     if (gameLook) {
         shell = SceneObject::Create("Body", &root->transform());
-        auto trim = Lit(Vec4(0.12f, 0.12f, 0.13f, 1.0f));
-        trim->name = "Trim";
-        parts.bodyRenderer = shell->AddComponent<platform::MeshRenderer>(GameBodyMesh(t), nullptr);
-        parts.bodyRenderer->SetSharedMaterials({Paint(), trim});
+        parts.bodyRenderer = shell->AddComponent<platform::MeshRenderer>(shape.body, nullptr);
     } else {
-        parts.bodyRenderer = root->AddComponent<platform::MeshRenderer>(BodyMesh(t), Paint());
-        parts.bodyRenderer->SetSharedMaterials({Paint(), Lit(Vec4(1.0f, 0.95f, 0.85f, 1.0f), true)});
+        parts.bodyRenderer = root->AddComponent<platform::MeshRenderer>(shape.body, nullptr);
     }
+    parts.bodyRenderer->SetSharedMaterials({Paint(), trim});
     SceneObject* windows = SceneObject::Create("Windows", &shell->transform());
     auto glass = platform::Material::Create("Glass");
     glass->SetColor("_Color", Vec4(0.2f, 0.25f, 0.3f, 0.6f));
-    parts.windowRenderer = windows->AddComponent<platform::MeshRenderer>(WindowMesh(t), glass);
+    parts.windowRenderer = windows->AddComponent<platform::MeshRenderer>(shape.windows, glass);
     std::vector<platform::Transform*> nodes;
     for (float end : {1.0f, -1.0f}) {
         SceneObject* bumper = SceneObject::Create(end > 0 ? "FrontBumper" : "RearBumper", &shell->transform());
-        bumper->transform().SetLocalPosition({0, t.bodyHeight + 0.12f, end * (t.bodySize.z * 0.5f + 0.06f)});
-        bumper->AddComponent<platform::MeshRenderer>(MeshBuilder::Box({t.bodySize.x * 0.95f, 0.22f, 0.14f}),
+        const float z = end > 0 ? shape.noseZ : shape.tailZ;
+        const float width = 2.0f * CarBodyGeometry::HalfWidthAt(t, z) * 0.95f;
+        // Low enough to leave the lamps on the end face in sight.
+        const float face = CarBodyGeometry::TopAt(t, z) - t.bodyHeight;
+        const float height = std::clamp(face * 0.4f, 0.08f, 0.22f);
+        bumper->transform().SetLocalPosition({0, t.bodyHeight + height * 0.5f + 0.02f, z + end * 0.06f});
+        bumper->AddComponent<platform::MeshRenderer>(MeshBuilder::Box({width, height, 0.14f}),
                                                      Lit(Vec4(0.12f, 0.12f, 0.12f, 1.0f)));
         nodes.push_back(&bumper->transform());
     }
     // Wheels: a collider at the mount, a holder posed from it with the tyre, and a caliper.
     auto tyreMat = Lit(Vec4(0.08f, 0.08f, 0.08f, 1.0f));
     auto hubMat = Lit(Vec4(0.7f, 0.7f, 0.72f, 1.0f));
+    // The tyre is modelled at the standard size the rims fit and scaled to the car's wheel, so
+    // a monster truck's rims grow with its tyres.
+    constexpr float kTyreRadius = 0.35f, kTyreWidth = 0.27f;
+    const Vec3 tyreScale(t.wheelWidth / kTyreWidth, t.wheelRadius / kTyreRadius, t.wheelRadius / kTyreRadius);
     auto tyreMesh = [&] {
+        // Tread, then sidewalls that stop at the rim's lip, and a disc set back behind the rim so
+        // the rim's spokes show against it.
         MeshBuilder b;
         b.SetTransform(glm::rotate(platform::Mat4(1.0f), glm::half_pi<float>(), platform::kForward));
-        b.AddCylinder(t.wheelRadius, t.wheelWidth, 16);
+        b.AddCylinder(kTyreRadius, kTyreWidth, 16, false);
+        b.SetTransform(platform::Mat4(1.0f));
+        constexpr int kSegments = 16;
+        const float inner = CarAssets::kRimRadius - 0.005f, half = kTyreWidth * 0.5f;
+        for (float side : {-1.0f, 1.0f}) {
+            const Vec3 out(side, 0.0f, 0.0f);
+            for (int k = 0; k < kSegments; ++k) {
+                const float a0 = glm::two_pi<float>() * float(k) / kSegments, a1 = glm::two_pi<float>() * float(k + 1) / kSegments;
+                auto at = [&](float r, float a, float x) { return Vec3(x, std::cos(a) * r, std::sin(a) * r); };
+                const std::uint32_t p0 = b.AddVertex(at(kTyreRadius, a0, side * half), out, {0, 0});
+                const std::uint32_t p1 = b.AddVertex(at(kTyreRadius, a1, side * half), out, {1, 0});
+                const std::uint32_t p2 = b.AddVertex(at(inner, a1, side * half), out, {1, 1});
+                const std::uint32_t p3 = b.AddVertex(at(inner, a0, side * half), out, {0, 1});
+                b.AddTriangleFacing(p0, p1, p2, out);
+                b.AddTriangleFacing(p0, p2, p3, out);
+                // The back of the rim's well: a disc a little inside the lip.
+                const std::uint32_t c = b.AddVertex(Vec3(side * 0.03f, 0.0f, 0.0f), out, {0.5f, 0.5f});
+                const std::uint32_t q0 = b.AddVertex(at(inner + 0.01f, a0, side * 0.03f), out, {0, 0});
+                const std::uint32_t q1 = b.AddVertex(at(inner + 0.01f, a1, side * 0.03f), out, {1, 0});
+                b.AddTriangleFacing(c, q0, q1, out);
+            }
+        }
         return b.Build("Tyre");
     }();
     auto hubMesh = [&] {
         MeshBuilder b;
         b.SetTransform(glm::rotate(platform::Mat4(1.0f), glm::half_pi<float>(), platform::kForward));
-        b.AddCylinder(t.wheelRadius * 0.6f, t.wheelWidth + 0.02f, 10);
+        // Sits inside the rims' faces so that they show in front of it.
+        b.AddCylinder(kTyreRadius * 0.45f, 0.1f, 10);
         b.SetTransform(platform::Mat4(1.0f));
-        b.AddBox({t.wheelWidth + 0.04f, t.wheelRadius * 0.9f, 0.06f});
+        b.AddBox({0.1f, kTyreRadius * 0.8f, 0.05f});
         return b.Build("Hub");
     }();
     std::vector<Wheel> wheels;
@@ -304,6 +239,7 @@ DrivableParts BuildDrivable(const CarTemplate& t, SceneObject* root, bool gameLo
         SceneObject* holder = SceneObject::Create("Wheel" + std::to_string(i), &root->transform());
         holder->transform().SetLocalPosition(tw.position);
         SceneObject* tyre = SceneObject::Create("Tyre", &holder->transform());
+        tyre->transform().SetLocalScale(tyreScale);
         tyre->AddComponent<platform::MeshRenderer>(tyreMesh, tyreMat);
         SceneObject* hub = SceneObject::Create("Hub", &tyre->transform());
         hub->AddComponent<platform::MeshRenderer>(hubMesh, hubMat);
@@ -352,12 +288,17 @@ SceneObject* BuildCockpit(const CarTemplate& t, SceneObject* root, const Vec3& e
     Part("Dashboard", cockpit->transform(), {0.0f, sill + 0.05f, front - 0.2f}, MeshBuilder::Box({c.x * 0.95f, 0.25f, 0.4f}), dark);
     Part("Bonnet", cockpit->transform(), {0.0f, sill - 0.05f, (front + s.z * 0.5f) * 0.5f},
          MeshBuilder::Box({s.x * 0.95f, 0.06f, s.z * 0.5f - front}), Paint());
+    // An open car has no pillars or roof over the driver, and a racer one seat in the middle.
+    const bool open = t.bodyShape.openCockpit, racer = t.bodyShape.style == BodyStyle::OpenWheel;
     for (float x : {-1.0f, 1.0f}) {
-        Part("Seat", cockpit->transform(), {x * s.x * 0.22f, sill - 0.1f, eye.z - 0.15f}, MeshBuilder::Box({0.5f, 0.5f, 0.5f}), seat);
-        Part("Pillar", cockpit->transform(), {x * c.x * 0.48f, sill + c.y * 0.5f, front - 0.05f}, MeshBuilder::Box({0.06f, c.y, 0.08f}),
-             dark);
+        if (!racer || x > 0.0f)
+            Part("Seat", cockpit->transform(), {racer ? 0.0f : x * s.x * 0.22f, sill - 0.1f, eye.z - 0.15f},
+                 MeshBuilder::Box({0.5f, 0.5f, 0.5f}), seat);
+        if (!open)
+            Part("Pillar", cockpit->transform(), {x * c.x * 0.48f, sill + c.y * 0.5f, front - 0.05f}, MeshBuilder::Box({0.06f, c.y, 0.08f}),
+                 dark);
     }
-    if (c.y > 0.0f)
+    if (c.y > 0.0f && !open)
         Part("Roof", cockpit->transform(), {0.0f, sill + c.y - 0.03f, t.cabinOffset}, MeshBuilder::Box({c.x, 0.05f, c.z}), dark);
     SceneObject* wheel = Part("SteeringWheel", cockpit->transform(), eye + Vec3(0.0f, -0.3f, 0.5f), SteeringWheelMesh(), dark);
     // The rim faces the driver, its column leaning forward and down.
@@ -367,21 +308,37 @@ SceneObject* BuildCockpit(const CarTemplate& t, SceneObject* root, const Vec3& e
     return cockpit;
 }
 
+/// Two lamps mirrored across the car as one renderer: blocks, or discs facing along the car.
+std::shared_ptr<platform::Mesh> LampPair(float x, float y, float z, const Vec3& size, bool round) {
+    MeshBuilder b;
+    for (float side : {-1.0f, 1.0f}) {
+        if (round) {
+            b.SetTransform(At({side * x, y, z}) * glm::rotate(platform::Mat4(1.0f), glm::half_pi<float>(), platform::kRight));
+            b.AddCylinder(size.x * 0.5f, size.z, 14);
+        } else {
+            b.SetTransform(At({side * x, y, z}));
+            b.AddBox(size);
+        }
+    }
+    return b.Build("Lamps");
+}
+
 /// Head, brake and reverse lamps with their glows and the headlight beam.
-void BuildLamps(const CarTemplate& t, SceneObject* root, SceneObject* shell, VehicleVisualEffects& fx) {
-    const Vec3 s = t.bodySize;
-    const float y = t.bodyHeight + s.y * 0.65f;
-    const float nose = s.z * 0.5f + 0.02f, tail = -s.z * 0.5f - 0.02f;
+void BuildLamps(const CarTemplate& t, const CarBodyGeometry& shape, SceneObject* root, SceneObject* shell, VehicleVisualEffects& fx) {
+    const float nose = shape.headlampZ, tail = shape.tailZ - 0.02f;
+    const float hx = shape.headlampX, hy = shape.headlampY, tx = shape.tailLampX, ty = shape.tailLampY;
+    const float reverseX = std::max(tx - 0.16f, 0.08f);
+    // Lamps lying in a sloping nose glow from a little above it.
+    const float glowLift = shape.headlampZ < shape.noseZ ? 0.06f : 0.0f;
     auto lens = Lit(Vec4(1.0f, 0.97f, 0.9f, 1.0f));
     lens->SetColor("_EmissionColor", Vec4(1.0f, 0.95f, 0.8f, 1.0f));
     auto brake = Lit(Vec4(0.9f, 0.05f, 0.05f, 1.0f));
     brake->SetColor("_EmissionColor", Vec4(1.0f, 0.05f, 0.02f, 1.0f));
     auto reverse = Lit(Vec4(1.0f, 1.0f, 1.0f, 1.0f), true);
-    Part("Headlights", shell->transform(), Vec3(0.0f), LampPair(s.x * 0.35f, y, nose, {0.35f, 0.12f, 0.04f}), lens,
+    Part("Headlights", shell->transform(), Vec3(0.0f), LampPair(hx, hy, nose, shape.lampSize, t.bodyShape.roundLamps), lens,
          &fx.headlightsRenderer);
-    Part("BrakeLights", shell->transform(), Vec3(0.0f), LampPair(s.x * 0.35f, y, tail, {0.36f, 0.13f, 0.04f}), brake,
-         &fx.brakesRenderer);
-    Part("ReverseLights", shell->transform(), Vec3(0.0f), LampPair(s.x * 0.18f, y, tail, {0.12f, 0.08f, 0.05f}), reverse,
+    Part("BrakeLights", shell->transform(), Vec3(0.0f), LampPair(tx, ty, tail, {0.3f, 0.12f, 0.04f}, false), brake, &fx.brakesRenderer);
+    Part("ReverseLights", shell->transform(), Vec3(0.0f), LampPair(reverseX, ty, tail - 0.005f, {0.1f, 0.08f, 0.05f}, false), reverse,
          &fx.reverseRenderer);
     fx.isInstancedMats = true;
     fx.headlightIndex = 0;
@@ -390,16 +347,15 @@ void BuildLamps(const CarTemplate& t, SceneObject* root, SceneObject* shell, Veh
     fx.brakesRenderer->SetEnabled(false);
     fx.reverseRenderer->SetEnabled(false);
     for (float x : {-1.0f, 1.0f}) {
-        fx.headlightSprites.push_back(Glow("HeadlightGlow", shell->transform(), {x * s.x * 0.35f, y, nose + 0.03f}, false,
+        fx.headlightSprites.push_back(Glow("HeadlightGlow", shell->transform(), {x * hx, hy + glowLift, nose + 0.03f + glowLift}, false,
                                            Vec4(1.0f, 0.95f, 0.8f, 0.8f)));
-        fx.breakSprites.push_back(Glow("BrakeGlow", shell->transform(), {x * s.x * 0.35f, y, tail - 0.03f}, true,
-                                       Vec4(1.0f, 0.1f, 0.05f, 0.8f)));
-        fx.reverseSprites.push_back(Glow("ReverseGlow", shell->transform(), {x * s.x * 0.18f, y, tail - 0.04f}, true,
+        fx.breakSprites.push_back(Glow("BrakeGlow", shell->transform(), {x * tx, ty, tail - 0.03f}, true, Vec4(1.0f, 0.1f, 0.05f, 0.8f)));
+        fx.reverseSprites.push_back(Glow("ReverseGlow", shell->transform(), {x * reverseX, ty, tail - 0.04f}, true,
                                          Vec4(1.0f, 1.0f, 1.0f, 0.7f)));
     }
     // The beam rides on the car itself so it keeps lighting the road from the cockpit view.
     SceneObject* beam = SceneObject::Create("HeadlightBeam", &root->transform());
-    beam->transform().SetLocalPosition({0.0f, y, nose + 0.1f});
+    beam->transform().SetLocalPosition({0.0f, hy, nose + 0.1f});
     beam->transform().SetLocalEulerAngles({6.0f, 0.0f, 0.0f});
     auto* light = beam->AddComponent<platform::Light>(platform::LightType::Spot);
     light->range = 45.0f;
@@ -427,12 +383,14 @@ platform::VirtualCamera* ViewCamera(const char* name, SceneObject* root, const V
     return cam;
 }
 
-/// Red and blue roof lamps taking turns.
-void BuildLightBar(const CarTemplate& t, SceneObject* root, SceneObject* shell) {
-    const float top = t.bodyHeight + t.bodySize.y + std::max(t.cabinSize.y, 0.0f) + 0.06f;
+/// Red and blue roof lamps taking turns on a dark bar.
+void BuildLightBar(const CarBodyGeometry& shape, SceneObject* root, SceneObject* shell) {
+    const float top = shape.roofY + 0.09f;
+    Part("LightBar", shell->transform(), {0.0f, shape.roofY + 0.03f, shape.roofZ}, MeshBuilder::Box({1.25f, 0.05f, 0.26f}),
+         Lit(Vec4(0.08f, 0.08f, 0.09f, 1.0f)));
     auto lamp = [&](const char* name, float x, const Vec4& color) {
         auto m = Lit(color, true);
-        return Part(name, shell->transform(), {x, top, t.cabinOffset}, MeshBuilder::Box({0.45f, 0.1f, 0.22f}), m);
+        return Part(name, shell->transform(), {x, top, shape.roofZ}, MeshBuilder::Box({0.5f, 0.1f, 0.22f}), m);
     };
     LightCouple couple;
     couple.light1 = lamp("LightBarRed", -0.3f, Vec4(1.0f, 0.05f, 0.05f, 1.0f));
@@ -452,7 +410,7 @@ SceneObject* CarBuilder::Build(const CarTemplate& t, platform::Scene& scene, con
     // Built inactive: every part is wired before the first Awake and OnEnable.
     root->SetActive(false);
     root->transform().SetPositionAndRotation(position, rotation);
-    const DrivableParts parts = BuildDrivable(t, root, false);
+    const DrivableParts parts = BuildDrivable(t, CarBodyGeometry::Build(t), root, false);
     auto* runner = root->AddComponent<VehicleRunner>();
     runner->controller = parts.controller;
     runner->damage = parts.damage;
@@ -478,21 +436,24 @@ SceneObject* CarBuilder::BuildGameCar(const CarTemplate& t, VehicleIds::Ids vehi
 SceneObject* CarBuilder::DressGameCar(const CarTemplate& t, VehicleIds::Ids vehicleId, SceneObject* root) {
     root->tag = "Player";
     root->SetActive(false);
-    const DrivableParts parts = BuildDrivable(t, root, true);
+    const CarBodyGeometry shape = CarBodyGeometry::Build(t);
+    const DrivableParts parts = BuildDrivable(t, shape, root, true);
     SceneObject* shell = &parts.bodyRenderer->sceneObject();
     const Vec3 s = t.bodySize;
 
     auto* fx = root->AddComponent<VehicleVisualEffects>();
-    BuildLamps(t, root, shell, *fx);
+    BuildLamps(t, shape, root, shell, *fx);
     for (const Wheel& w : parts.controller->wheels)
         if (w.tyreSmoke) fx->tireSmokes.push_back(w.tyreSmoke);
-    SceneObject* arrow = Part("ChaseArrow", root->transform(), {0.0f, t.bodyHeight + s.y + std::max(t.cabinSize.y, 0.0f) + 1.4f, 0.0f},
+    SceneObject* arrow = Part("ChaseArrow", root->transform(), {0.0f, shape.roofY + 1.4f, 0.0f},
                               ArrowMesh(), Unlit(Vec4(1.0f, 0.85f, 0.1f, 1.0f), false));
     arrow->SetActive(false);
     fx->chaseCarDirection = &arrow->transform();
 
     // The driver sits on the left, eyes just under the roof.
-    const Vec3 eye(-s.x * 0.22f, t.bodyHeight + s.y + std::max(t.cabinSize.y, 0.3f) * 0.55f, t.cabinOffset - t.cabinSize.z * 0.05f);
+    const float eyeZ = t.cabinOffset - t.cabinSize.z * 0.05f;
+    const float sill = CarBodyGeometry::TopAt(t, eyeZ);
+    const Vec3 eye(t.bodyShape.style == BodyStyle::OpenWheel ? 0.0f : -s.x * 0.22f, sill + std::max(t.cabinSize.y, 0.3f) * 0.55f, eyeZ);
     SceneObject* cockpit = BuildCockpit(t, root, eye, *fx);
 
     MeshBuilder quad;
@@ -504,7 +465,7 @@ SceneObject* CarBuilder::DressGameCar(const CarTemplate& t, VehicleIds::Ids vehi
     SceneObject* shadow = Part("BlobShadow", root->transform(), {0.0f, 0.02f, 0.0f}, flat, Unlit(Vec4(0.0f, 0.0f, 0.0f, 0.55f), true));
     shadow->GetComponent<platform::MeshRenderer>()->castShadows = false;
 
-    if (vehicleId == VehicleIds::Ids::PoliceCar) BuildLightBar(t, root, shell);
+    if (t.bodyShape.lightBar) BuildLightBar(shape, root, shell);
 
     auto* manager = root->AddComponent<VehicleManager>();
     manager->vehicleType = vehicleId;

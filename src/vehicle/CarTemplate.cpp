@@ -75,6 +75,94 @@ private:
     std::string path_;
 };
 
+struct StyleEntry {
+    BodyStyle style;
+    std::string_view name;
+    CarBodyShape defaults;  ///< what a template leaves out
+};
+
+CarBodyShape Shape(BodyStyle style, float roofLength, float roofShift, float roofTaper, float wedge, float noseSlope,
+                   float tailSlope, float archFlare) {
+    CarBodyShape s;
+    s.style = style;
+    s.roofLength = roofLength;
+    s.roofShift = roofShift;
+    s.roofTaper = roofTaper;
+    s.wedge = wedge;
+    s.noseSlope = noseSlope;
+    s.tailSlope = tailSlope;
+    s.archFlare = archFlare;
+    return s;
+}
+
+//                                                         roof  shift  taper wedge nose  tail  arch
+const StyleEntry kStyles[] = {
+    {BodyStyle::Sedan, "sedan", Shape(BodyStyle::Sedan, 0.55f, -0.05f, 0.86f, 0.06f, 0.30f, 0.15f, 0.02f)},
+    {BodyStyle::Coupe, "coupe", Shape(BodyStyle::Coupe, 0.45f, -0.15f, 0.84f, 0.08f, 0.35f, 0.20f, 0.03f)},
+    {BodyStyle::Hatchback, "hatchback", Shape(BodyStyle::Hatchback, 0.65f, -0.10f, 0.86f, 0.06f, 0.30f, 0.08f, 0.02f)},
+    {BodyStyle::Sports, "sports", Shape(BodyStyle::Sports, 0.40f, -0.25f, 0.80f, 0.14f, 0.45f, 0.25f, 0.05f)},
+    {BodyStyle::Supercar, "supercar", Shape(BodyStyle::Supercar, 0.35f, -0.15f, 0.72f, 0.22f, 0.60f, 0.20f, 0.07f)},
+    {BodyStyle::Muscle, "muscle", Shape(BodyStyle::Muscle, 0.50f, -0.12f, 0.88f, 0.04f, 0.20f, 0.12f, 0.03f)},
+    {BodyStyle::Classic, "classic", Shape(BodyStyle::Classic, 0.55f, -0.05f, 0.90f, 0.10f, 0.35f, 0.45f, 0.00f)},
+    {BodyStyle::Suv, "suv", Shape(BodyStyle::Suv, 0.80f, -0.05f, 0.90f, 0.05f, 0.25f, 0.08f, 0.04f)},
+    {BodyStyle::Pickup, "pickup", Shape(BodyStyle::Pickup, 0.70f, -0.05f, 0.90f, 0.04f, 0.20f, 0.05f, 0.05f)},
+    {BodyStyle::Truck, "truck", Shape(BodyStyle::Truck, 0.90f, -0.02f, 0.94f, 0.00f, 0.10f, 0.02f, 0.02f)},
+    {BodyStyle::Monster, "monster", Shape(BodyStyle::Monster, 0.70f, -0.05f, 0.90f, 0.04f, 0.20f, 0.05f, 0.00f)},
+    {BodyStyle::OpenWheel, "openwheel", Shape(BodyStyle::OpenWheel, 0.50f, 0.00f, 0.80f, 0.20f, 1.20f, 0.10f, 0.00f)},
+};
+
+/// The body section: the boxes every car has, then the style and the profile, each number
+/// optional with the style's own value.
+void ReadBody(const Json& j, const std::string& source, CarTemplate& t) {
+    static constexpr std::string_view kKnown[] = {
+        "size", "height", "cabinSize", "cabinOffset", "style", "roofLength", "roofShift", "roofTaper", "wedge",
+        "noseSlope", "tailSlope", "bedLength", "archFlare", "spoiler", "bullBar", "lightBar", "roofRack", "hoodScoop",
+        "openCockpit", "roundLamps"};
+    Reader b(j, source, "body");
+    for (const auto& item : j.items())
+        if (std::find(std::begin(kKnown), std::end(kKnown), item.key()) == std::end(kKnown))
+            Fail(source, "body." + item.key(), "unknown field");
+    t.bodySize = b.Vector("size");
+    if (glm::any(glm::lessThanEqual(t.bodySize, platform::Vec3(0.1f)))) Fail(source, "body.size", "every side must exceed 0.1 m");
+    t.bodyHeight = b.Number("height", 0.0f, 2.0f);
+    t.cabinSize = b.Vector("cabinSize");
+    if (glm::any(glm::lessThan(t.cabinSize, platform::Vec3(0.0f)))) Fail(source, "body.cabinSize", "sides must not be negative");
+    t.cabinOffset = b.Number("cabinOffset", -5.0f, 5.0f, t.cabinOffset);
+
+    const Json& style = b.Need("style");
+    if (!style.is_string()) Fail(source, "body.style", "expected a style name");
+    const std::optional<BodyStyle> found = BodyStyleFromName(style.get<std::string>());
+    if (!found) {
+        std::string names;
+        for (const StyleEntry& e : kStyles) names += (names.empty() ? "" : ", ") + std::string(e.name);
+        Fail(source, "body.style", "unknown style \"" + style.get<std::string>() + "\" (known: " + names + ")");
+    }
+    CarBodyShape s = std::find_if(std::begin(kStyles), std::end(kStyles), [&](const StyleEntry& e) { return e.style == *found; })->defaults;
+    const float length = t.bodySize.z, height = t.bodySize.y;
+    s.roofLength = b.Number("roofLength", 0.1f, 1.0f, s.roofLength);
+    s.roofShift = b.Number("roofShift", -1.5f, 1.5f, s.roofShift);
+    s.roofTaper = b.Number("roofTaper", 0.3f, 1.0f, s.roofTaper);
+    s.wedge = b.Number("wedge", 0.0f, height * 0.8f, std::min(s.wedge, height * 0.8f));
+    s.noseSlope = b.Number("noseSlope", 0.0f, length * 0.4f, std::min(s.noseSlope, length * 0.4f));
+    s.tailSlope = b.Number("tailSlope", 0.0f, length * 0.4f, std::min(s.tailSlope, length * 0.4f));
+    s.bedLength = b.Number("bedLength", 0.0f, length * 0.7f, s.bedLength);
+    s.archFlare = b.Number("archFlare", 0.0f, 0.3f, s.archFlare);
+    s.spoiler = b.Number("spoiler", 0.0f, 1.0f, s.spoiler);
+    s.bullBar = b.Bool("bullBar", s.bullBar);
+    s.lightBar = b.Bool("lightBar", s.lightBar);
+    s.roofRack = b.Bool("roofRack", s.roofRack);
+    s.hoodScoop = b.Bool("hoodScoop", s.hoodScoop);
+    s.openCockpit = b.Bool("openCockpit", s.style == BodyStyle::OpenWheel);
+    s.roundLamps = b.Bool("roundLamps", s.style == BodyStyle::Classic);
+    // The cabin and any bed must fit on the body.
+    const float cabinBack = t.cabinOffset - t.cabinSize.z * 0.5f, cabinFront = t.cabinOffset + t.cabinSize.z * 0.5f;
+    if (cabinFront > length * 0.5f + 0.01f || cabinBack < -length * 0.5f - 0.01f)
+        Fail(source, "body.cabinOffset", "the cabin must sit within the body's length");
+    if (s.bedLength > 0.0f && cabinBack - s.bedLength < -length * 0.5f - 0.01f)
+        Fail(source, "body.bedLength", "the bed must fit behind the cabin");
+    t.bodyShape = s;
+}
+
 CameraRig ReadRig(const Reader& parent, const char* key, CameraRig fallback) {
     const Json& j = parent.Need(key);
     Reader r(j, parent.source(), parent.Field(key));
@@ -87,7 +175,19 @@ CameraRig ReadRig(const Reader& parent, const char* key, CameraRig fallback) {
 
 }  // namespace
 
-CarTemplate CarTemplate::Parse(const std::string& text, const std::string& source) {
+std::string_view BodyStyleName(BodyStyle style) {
+    for (const StyleEntry& e : kStyles)
+        if (e.style == style) return e.name;
+    return "sedan";
+}
+
+std::optional<BodyStyle> BodyStyleFromName(std::string_view name) {
+    for (const StyleEntry& e : kStyles)
+        if (e.name == name) return e.style;
+    return std::nullopt;
+}
+
+CarTemplate CarTemplate::Parse(const std::string& text, const std::string& source, bool catalogueCar) {
     Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) Fail(source, "", "not valid JSON");
     Reader r(doc, source, "");
@@ -95,19 +195,11 @@ CarTemplate CarTemplate::Parse(const std::string& text, const std::string& sourc
     const Json& name = r.Need("name");
     if (!name.is_string() || name.get<std::string>().empty()) Fail(source, "name", "expected a car name");
     t.name = name.get<std::string>();
-    if (!TryParseEnum<VehicleIds::Ids>(t.name)) Fail(source, "name", "unknown car \"" + t.name + "\"");
+    if (catalogueCar && !TryParseEnum<VehicleIds::Ids>(t.name)) Fail(source, "name", "unknown car \"" + t.name + "\"");
 
     t.mass = r.Number("mass", 100.0f, 20000.0f);
     t.centerOfMass = r.Vector("centerOfMass");
-    {
-        Reader b(r.Need("body"), source, "body");
-        t.bodySize = b.Vector("size");
-        if (glm::any(glm::lessThanEqual(t.bodySize, platform::Vec3(0.1f)))) Fail(source, "body.size", "every side must exceed 0.1 m");
-        t.bodyHeight = b.Number("height", 0.0f, 2.0f);
-        t.cabinSize = b.Vector("cabinSize");
-        if (glm::any(glm::lessThan(t.cabinSize, platform::Vec3(0.0f)))) Fail(source, "body.cabinSize", "sides must not be negative");
-        t.cabinOffset = b.Number("cabinOffset", -5.0f, 5.0f, t.cabinOffset);
-    }
+    ReadBody(r.Need("body"), source, t);
     {
         Reader w(r.Need("wheel"), source, "wheel");
         t.wheelRadius = w.Number("radius", 0.1f, 1.5f);
@@ -200,6 +292,40 @@ CarTemplate CarTemplate::Parse(const std::string& text, const std::string& sourc
 }
 
 std::string CarTemplate::AddressOf(VehicleIds::Ids id) { return "cars/" + std::string(EnumName(id)) + ".json"; }
+
+std::optional<CarTemplate> CarTemplate::LoadFile(const std::string& address, std::string& error) {
+    std::string reason;
+    std::optional<std::string> text = platform::Assets::ReadText(address, reason);
+    if (!text) {
+        error = "Car template " + address + ": " + reason;
+        return std::nullopt;
+    }
+    try {
+        CarTemplate t = Parse(*text, address, false);
+        const std::size_t slash = address.find_last_of('/') + 1;
+        const std::string stem = address.substr(slash, address.rfind(".json") - slash);
+        if (t.name != stem) {
+            error = "Car template " + address + ": name: \"" + t.name + "\" does not match the file";
+            return std::nullopt;
+        }
+        return t;
+    } catch (const CarTemplateError& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+}
+
+const std::vector<std::string>& CarTemplate::TrafficAddresses() {
+    static const std::vector<std::string> addresses{"cars/traffic/Saloon.json", "cars/traffic/Hatch.json", "cars/traffic/Estate.json",
+                                                    "cars/traffic/Van.json", "cars/traffic/Pickup.json"};
+    return addresses;
+}
+
+std::vector<std::string> CarTemplate::ExtraAddresses() {
+    std::vector<std::string> all{std::string(kChaseCarAddress)};
+    all.insert(all.end(), TrafficAddresses().begin(), TrafficAddresses().end());
+    return all;
+}
 
 std::optional<CarTemplate> CarTemplate::Load(VehicleIds::Ids id, std::string& error) {
     const std::string address = AddressOf(id);

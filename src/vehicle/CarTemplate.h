@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/VehicleIds.h"
@@ -33,6 +34,47 @@ struct CameraRig {
     float fieldOfView = 60.0f;  ///< degrees
 };
 
+/// The family a body's shape comes from; each adds the parts that make it what it is.
+enum class BodyStyle {
+    Sedan,      ///< three boxes: bonnet, cabin, boot
+    Coupe,      ///< two doors, a sloping roof
+    Hatchback,  ///< short, the roof runs to the tail
+    Sports,     ///< low with a fastback roof
+    Supercar,   ///< a low wedge, cab forward, side intakes and an engine cover
+    Muscle,     ///< long bonnet with a scoop, short boot
+    Classic,    ///< narrow body, separate mudguards, running boards, upright grille
+    Suv,        ///< tall, upright, high off the ground
+    Pickup,     ///< cab and an open load bed
+    Truck,      ///< a road tractor: long bonnet, tall sleeper cab, chrome stacks, open chassis
+    Monster,    ///< a pickup on a bare frame high above huge wheels
+    OpenWheel,  ///< a racer: nose cone, side pods, wings, the driver in the open
+};
+
+/// The body's shape: its style and the numbers that bend the profile.
+struct CarBodyShape {
+    BodyStyle style = BodyStyle::Sedan;
+    float roofLength = 0.6f;   ///< roof length as a share of the cabin's base length
+    float roofShift = 0.0f;    ///< roof centre ahead of the cabin base's centre (m; negative: fastback)
+    float roofTaper = 0.85f;   ///< roof width as a share of the cabin's base width
+    float wedge = 0.08f;       ///< how much lower the body's top is at the nose than at the tail (m)
+    float noseSlope = 0.3f;    ///< how far back the nose's top edge sits from its face (m)
+    float tailSlope = 0.15f;   ///< the same at the tail (m)
+    float bedLength = 0.0f;    ///< open bed or bare chassis behind the cabin (m; 0 none)
+    float archFlare = 0.03f;   ///< wheel arch lips standing out of the sides (m)
+    float spoiler = 0.0f;      ///< rear wing height above the tail (m; 0 none)
+    bool bullBar = false;      ///< tubular guard across the nose
+    bool lightBar = false;     ///< roof light bar with alternating lamps
+    bool roofRack = false;
+    bool hoodScoop = false;
+    bool openCockpit = false;  ///< no roof: the driver sits in the open
+    bool roundLamps = false;   ///< round headlamps instead of slim ones
+};
+
+/// The style's name in templates ("sedan", "openwheel", ...).
+std::string_view BodyStyleName(BodyStyle style);
+/// The style with that name, or nullopt.
+std::optional<BodyStyle> BodyStyleFromName(std::string_view name);
+
 struct CarTemplate {
     std::string name;
     float mass = 1500.0f;                          ///< kg
@@ -41,6 +83,7 @@ struct CarTemplate {
     float bodyHeight = 0.35f;                        ///< underside above the car origin (m)
     platform::Vec3 cabinSize{1.6f, 0.55f, 2.2f};    ///< cabin on top of the body (m)
     float cabinOffset = -0.2f;                       ///< cabin centre along the car (m)
+    CarBodyShape bodyShape;
 
     float wheelRadius = 0.34f;  ///< m
     float wheelWidth = 0.25f;   ///< m
@@ -80,8 +123,18 @@ struct CarTemplate {
     CameraRig closeCamera{{0.0f, 1.6f, -4.5f}, {0.0f, 0.9f, 0.0f}, 60.0f};
 
     /// Reads a template from JSON text; throws CarTemplateError naming the source, the field and
-    /// the reason.
-    static CarTemplate Parse(const std::string& text, const std::string& source);
+    /// the reason. A catalogue car's name must be a car id; other cars (traffic, the chased car)
+    /// need only a name.
+    static CarTemplate Parse(const std::string& text, const std::string& source, bool catalogueCar = true);
+    /// Reads a template that is not a catalogue car ("cars/ChaseCar.json", "cars/traffic/Van.json");
+    /// its name must match the file's. nullopt with the reason when missing or bad.
+    static std::optional<CarTemplate> LoadFile(const std::string& address, std::string& error);
+    /// The chased car's template.
+    static constexpr std::string_view kChaseCarAddress = "cars/ChaseCar.json";
+    /// The traffic cars' templates ("cars/traffic/NAME.json").
+    static const std::vector<std::string>& TrafficAddresses();
+    /// Every template that is not a catalogue car: the chased car, then the traffic cars.
+    static std::vector<std::string> ExtraAddresses();
     /// The asset address of a car's template.
     static std::string AddressOf(VehicleIds::Ids id);
     /// Reads the car's template from the asset folder; nullopt with the reason when missing or bad.

@@ -1,4 +1,4 @@
-// Car templates: the shipped starter car reads, and every kind of bad file is refused by name.
+// Car templates: every shipped car reads, and every kind of bad file is refused by name.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/CatalogueFiles.h"
 #include "platform/core/Log.h"
 #include "vehicle/CarTemplate.h"
 
@@ -26,14 +27,16 @@ TEST(CarTemplateTest, StarterCarReads) {
     ASSERT_TRUE(t) << error;
     EXPECT_EQ(t->name, "DadgeChallenger");
     EXPECT_EQ(t->wheels.size(), 4u);
-    EXPECT_EQ(t->gearRatios.size(), 6u);
-    EXPECT_FLOAT_EQ(t->topSpeedKmh, 250.0f);
+    EXPECT_EQ(t->bodyShape.style, BodyStyle::Muscle);
+    EXPECT_TRUE(t->bodyShape.hoodScoop);
     EXPECT_TRUE(t->wheels[0].steer);
     EXPECT_TRUE(t->wheels[2].drive && t->wheels[2].handbrake);
 }
 
 TEST(CarTemplateTest, TorqueCurveInterpolates) {
-    const CarTemplate t = CarTemplate::Parse(StarterText(), "starter");
+    nlohmann::json j = nlohmann::json::parse(StarterText());
+    j["engine"]["torqueCurve"] = {{800, 380}, {2000, 520}, {3500, 600}, {6800, 480}};
+    const CarTemplate t = CarTemplate::Parse(j.dump(), "starter");
     EXPECT_FLOAT_EQ(t.TorqueAt(2000), 520.0f);
     EXPECT_FLOAT_EQ(t.TorqueAt(2750), 560.0f);
     EXPECT_FLOAT_EQ(t.TorqueAt(100), 0.0f);
@@ -60,6 +63,14 @@ TEST(CarTemplateTest, BadFilesAreRefusedNamingTheField) {
         {"gears not rising", [](auto& j) { j["gearbox"]["ratios"][3] = 3.0; }, "gearbox.ratios[3]: each gear must be taller"},
         {"camera missing", [](auto& j) { j["cameras"].erase("close"); }, "cameras.close: missing"},
         {"spring zero", [](auto& j) { j["suspension"]["spring"] = 0; }, "suspension.spring: must be within"},
+        {"unknown style", [](auto& j) { j["body"]["style"] = "limousine"; }, "body.style: unknown style \"limousine\""},
+        {"style missing", [](auto& j) { j["body"].erase("style"); }, "body.style: missing"},
+        {"style as number", [](auto& j) { j["body"]["style"] = 3; }, "body.style: expected a style name"},
+        {"misspelt field", [](auto& j) { j["body"]["spoilr"] = 0.2; }, "body.spoilr: unknown field"},
+        {"wedge taller than the body", [](auto& j) { j["body"]["wedge"] = 2.0; }, "body.wedge: must be within"},
+        {"flag as text", [](auto& j) { j["body"]["lightBar"] = "yes"; }, "body.lightBar: expected true or false"},
+        {"cabin off the body", [](auto& j) { j["body"]["cabinOffset"] = 2.0; }, "body.cabinOffset: the cabin must sit within"},
+        {"bed past the tail", [](auto& j) { j["body"]["bedLength"] = 3.0; }, "body.bedLength: the bed must fit behind the cabin"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -76,13 +87,59 @@ TEST(CarTemplateTest, BadFilesAreRefusedNamingTheField) {
 }
 
 TEST(CarTemplateTest, CarWithoutTemplateFallsBackToTheStarterCar) {
+    // An id that no catalogue record uses has no template.
     platform::LogCapture log;
-    const CarTemplate t = CarTemplate::LoadOrDefault(VehicleIds::Ids::Ferrari);
+    const CarTemplate t = CarTemplate::LoadOrDefault(VehicleIds::Ids::SubmarinImpressive);
     EXPECT_EQ(t.name, "DadgeChallenger");
-    EXPECT_TRUE(log.Contains("cars/Ferrari.json"));
+    EXPECT_TRUE(log.Contains("cars/SubmarinImpressive.json"));
     std::string error;
-    EXPECT_FALSE(CarTemplate::Load(VehicleIds::Ids::Ferrari, error));
-    EXPECT_NE(error.find("cars/Ferrari.json"), std::string::npos);
+    EXPECT_FALSE(CarTemplate::Load(VehicleIds::Ids::SubmarinImpressive, error));
+    EXPECT_NE(error.find("cars/SubmarinImpressive.json"), std::string::npos);
+}
+
+TEST(CarTemplateTest, EveryShippedTemplateReads) {
+    for (const std::string& address : CarTemplate::ExtraAddresses()) {
+        std::string error;
+        EXPECT_TRUE(CarTemplate::LoadFile(address, error)) << error;
+    }
+    const CatalogueFiles::Vehicles catalogue = CatalogueFiles::LoadVehicles();
+    for (const VehicleData::Data& record : catalogue.records) {
+        std::string error;
+        EXPECT_TRUE(CarTemplate::Load(record.vehicleId, error)) << error;
+    }
+}
+
+TEST(CarTemplateTest, OtherCarsNeedANameMatchingTheirFile) {
+    nlohmann::json j = nlohmann::json::parse(StarterText());
+    j["name"] = "Roadster";
+    EXPECT_EQ(CarTemplate::Parse(j.dump(), "cars/traffic/Roadster.json", false).name, "Roadster");
+    std::string error;
+    EXPECT_FALSE(CarTemplate::LoadFile("cars/traffic/Nothing.json", error));
+    EXPECT_NE(error.find("cars/traffic/Nothing.json"), std::string::npos) << error;
+}
+
+TEST(CarTemplateTest, BodyFieldsLeftOutTakeTheStylesOwn) {
+    struct Case {
+        const char* style;
+        BodyStyle expected;
+        bool openCockpit, roundLamps;
+    };
+    const Case cases[] = {
+        {"openwheel", BodyStyle::OpenWheel, true, false},
+        {"classic", BodyStyle::Classic, false, true},
+        {"sedan", BodyStyle::Sedan, false, false},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json j = nlohmann::json::parse(StarterText());
+        nlohmann::json body = {{"style", c.style}};
+        for (const char* key : {"size", "height", "cabinSize", "cabinOffset"}) body[key] = j["body"][key];
+        j["body"] = body;
+        const CarTemplate t = CarTemplate::Parse(j.dump(), "cars/x.json");
+        EXPECT_EQ(t.bodyShape.style, c.expected) << c.style;
+        EXPECT_EQ(t.bodyShape.openCockpit, c.openCockpit) << c.style;
+        EXPECT_EQ(t.bodyShape.roundLamps, c.roundLamps) << c.style;
+        EXPECT_EQ(BodyStyleName(t.bodyShape.style), c.style);
+    }
 }
 
 }  // namespace
