@@ -68,6 +68,13 @@ std::shared_ptr<platform::Texture2D> MakeTexture(const std::string& address) {
     using platform::ProceduralTextures;
     if (address == "textures/paint/gradient") return ProceduralTextures::Gradient(4, 64, Vec4(1, 1, 1, 0), Vec4(1, 1, 1, 1));
     if (address == "textures/paint/lines") return ProceduralTextures::Stripes(64, 3, 0.25f, Vec4(1), Vec4(1, 1, 1, 0));
+    // Police liveries read as police: two-tone, chequered battenburg, striped.
+    if (address == "skins/PoliceCar/1")
+        return ProceduralTextures::Stripes(128, 2, 0.5f, Vec4(0.95f, 0.95f, 0.95f, 1), Vec4(0.05f, 0.05f, 0.07f, 1));
+    if (address == "skins/PoliceCar/2")
+        return ProceduralTextures::Checker(128, 8, Vec4(0.98f, 0.85f, 0.1f, 1), Vec4(0.1f, 0.25f, 0.8f, 1));
+    if (address == "skins/PoliceCar/3")
+        return ProceduralTextures::Stripes(128, 6, 0.25f, Vec4(0.1f, 0.25f, 0.85f, 1), Vec4(0.95f, 0.95f, 0.97f, 1));
     // A skin: a two-colour livery whose pattern and colours follow from its address.
     const std::uint32_t h = HashOf(address);
     const Vec4 a = HueOf(h), b = HueOf(h / 7u + 120u) * 0.6f + Vec4(0, 0, 0, 0.4f);
