@@ -25,6 +25,7 @@ std::string LaunchUsage() {
            "  --remote-config FILE   remote configuration values (a JSON object)\n"
            "  --memory-mb N          the memory the device rating sees\n"
            "  --region EEA|Other     the player's region (EEA: the consent form is asked for)\n"
+           "  --adverts MODE         how the local adverts answer: complete, fail or unavailable\n"
            "  --scene NAME           skip boot and menus and load that scene alone (testtrack)\n"
            "  --demo NAME            open a showcase scene (render, city, offroad,\n"
            "                         industrial, garage, cars)\n"
@@ -68,6 +69,14 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
             if (!value(o.scene)) return false;
         } else if (a == "--demo") {
             if (!value(o.demo)) return false;
+            // "--demo map city" names a map's fly-through the long way.
+            if (o.demo == "map" && !value(o.demo)) return false;
+        } else if (a == "--adverts") {
+            if (!value(o.adverts)) return false;
+            if (o.adverts != "complete" && o.adverts != "fail" && o.adverts != "unavailable") {
+                error = "--adverts is complete, fail or unavailable, not '" + o.adverts + "'";
+                return false;
+            }
         } else if (a == "--seed") {
             std::uint64_t seed = 0;
             if (!value(v)) return false;

@@ -20,6 +20,8 @@ struct LaunchOptions {
     std::optional<int> memoryMb;
     /// The player's region as the consent layer sees it: "Other" (outside the EEA) or "EEA".
     std::string region = "Other";
+    /// How the local advert service answers: "complete", "fail" or "unavailable".
+    std::string adverts = "complete";
     std::string scene;
     std::string demo;  ///< a showcase scene to open instead of the game
 };

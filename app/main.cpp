@@ -28,6 +28,7 @@
 #include "vehicle/TestTrack.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/services/AdvertService.h"
 #include "platform/services/ConsentService.h"
 #include "platform/services/RemoteConfigService.h"
 #include "platform/services/Services.h"
@@ -72,6 +73,7 @@ void WireEngine(const torvalo::LaunchOptions& options, const std::filesystem::pa
         },
         [](const std::string& key, const std::string& value) { platform::Prefs::SetString(key, value); });
     platform::ConsentService::SetSimulatedLocation(*platform::ConsentService::ParseLocation(options.region));
+    platform::AdvertService::SetMode(*platform::AdvertService::ParseMode(options.adverts));
     torvalo::ZBRemoteConfigData::CreateRemoteConfigService();
     torvalo::data::RegisterScriptValues();
     if (options.memoryMb) torvalo::DeviceRatingRules::SetSystemMemoryMb(*options.memoryMb);

@@ -11,7 +11,7 @@ TEST(LaunchOptions, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(ParseLaunchOptions({"--headless", "--render", "--script", "a.scn", "--data-dir", "/tmp/d", "--seed",
                                     "42", "--frames", "600", "--remote-config", "rc.json", "--memory-mb", "3072",
-                                    "--scene", "testtrack", "--region", "EEA"},
+                                    "--scene", "testtrack", "--region", "EEA", "--adverts", "fail"},
                                    o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -24,6 +24,11 @@ TEST(LaunchOptions, ReadsEveryOption) {
     EXPECT_EQ(o.memoryMb, 3072);
     EXPECT_EQ(o.scene, "testtrack");
     EXPECT_EQ(o.region, "EEA");
+    EXPECT_EQ(o.adverts, "fail");
+
+    LaunchOptions map;
+    ASSERT_TRUE(ParseLaunchOptions({"--demo", "map", "offroad"}, map, error)) << error;
+    EXPECT_EQ(map.demo, "offroad");
 }
 
 TEST(LaunchOptions, RejectsMistakesWithTheOptionNamed) {
@@ -40,6 +45,8 @@ TEST(LaunchOptions, RejectsMistakesWithTheOptionNamed) {
         {{"--memory-mb", "-5"}, "--memory-mb needs a whole number"},
         {{"--render"}, "--render goes with --headless"},
         {{"--region", "Mars"}, "--region is EEA or Other"},
+        {{"--adverts", "sometimes"}, "--adverts is complete, fail or unavailable"},
+        {{"--demo", "map"}, "--demo needs a value"},
     };
     for (const Case& c : cases) {
         LaunchOptions o;
