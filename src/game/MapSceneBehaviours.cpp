@@ -7,11 +7,13 @@
 #include "game/CityMap.h"
 #include "game/GarageMap.h"
 #include "game/IndustrialMap.h"
+#include "game/MapHooks.h"
 #include "game/OffroadMap.h"
 #include "game/SwapMapCollider.h"
 #include "game/GameController.h"
 #include "game/WorldController.h"
 #include "garage/GarageScene.h"
+#include "pickups/PickupsScene.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -19,6 +21,11 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "traffic/Road.h"
+#include "traffic/TrafficCell.h"
+#include "traffic/TrafficController.h"
+#include "traffic/TrafficHooks.h"
+#include "vehicle/VehicleManager.h"
 
 namespace torvalo {
 
@@ -63,6 +70,36 @@ void AddIndicator(platform::Transform* marker, SceneIds::Maps from, SceneIds::Ma
     }
 }
 
+/// The city's traffic: a controller that knows the roads of every cell, and the map's hooks to it.
+void AttachTraffic(platform::SceneObject& root, const MapScene& built) {
+    using Zebrik::Traffic::TrafficController;
+    auto* traffic = platform::SceneObject::Create("TrafficController", &root.transform())->AddComponent<TrafficController>();
+    traffic->partitionSize = platform::Vec2(built.data->partitionSize);
+    for (const MapCell& cell : built.data->cells) {
+        Zebrik::Traffic::TrafficCell& c = traffic->cells.emplace_back();
+        c.worldSpace = cell.worldSpace;
+        for (const std::string& id : cell.roads)
+            if (Zebrik::Traffic::Road* road = built.network.FindRoad(id)) c.roads.emplace_back(road);
+    }
+    auto playerCar = []() -> vehicle::VehicleManager* {
+        return WorldController::Instance ? WorldController::Instance->currentVehicle.Get() : nullptr;
+    };
+    Zebrik::Traffic::TrafficHooks::playerCar = [playerCar]() -> platform::Transform* {
+        vehicle::VehicleManager* car = playerCar();
+        return car ? &car->transform() : nullptr;
+    };
+    MapHooks::setTrafficPlayer = [playerCar] {
+        vehicle::VehicleManager* car = playerCar();
+        if (TrafficController::Instance && car) TrafficController::Instance->player = &car->sceneObject();
+    };
+    MapHooks::showTraffic = [](bool show) {
+        if (TrafficController* t = TrafficController::Instance) show ? t->ShowTraffic() : t->HideTraffic();
+    };
+    MapHooks::destroyTraffic = [] {
+        if (TrafficController* t = TrafficController::Instance) t->DestroyAllTraffic();
+    };
+}
+
 }  // namespace
 
 bool MapSceneBehaviours::Attach(platform::Scene& scene) {
@@ -98,6 +135,8 @@ bool MapSceneBehaviours::Attach(platform::Scene& scene) {
                     if (child->sceneObject().name.starts_with("RespawnPoint_")) respawn->points.push_back(child);
             }
         }
+        PickupsScene::Attach(root, *built);
+        if (data.map == MapId::City) AttachTraffic(root, *built);
         return AddMap(root, data.map) != nullptr;
     }
     return false;
@@ -106,6 +145,9 @@ bool MapSceneBehaviours::Attach(platform::Scene& scene) {
 void MapSceneBehaviours::Install() {
     if (loadedToken) return;
     GarageScene::RegisterScriptValues();
+    Zebrik::Traffic::TrafficController::RegisterScriptValues();
+    PickupsScene::WireHooks();
+    PickupsScene::RegisterScriptValues();
     loadedToken = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& scene) { Attach(scene); });
 }
 

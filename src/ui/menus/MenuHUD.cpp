@@ -144,6 +144,11 @@ void MenuHUD::OnDisable() {
     ClearDrivingFlags();
     if (countingDown_) SetActive(commercialBreakPanel, false);
     countingDown_ = false;
+    // The notices' routines stopped with the object: nothing may stay up or stay busy.
+    SetActive(coinCollectedHolder, false);
+    SetActive(gemCollectedHolder, false);
+    if (coinpopup) coinpopup->sceneObject().SetActive(false);
+    showingCoinpopup = false;
 }
 
 void MenuHUD::OnDestroy() {
@@ -404,6 +409,65 @@ void MenuHUD::ResetAnimatiors() {
 void MenuHUD::StartAdCountdown() {
     if (countingDown_) return;
     StartRoutine(IAdCountdown());
+}
+
+// ---- coin and gem notices ----
+
+void MenuHUD::ShowCoinCollected(int coinsCollected, int totalCoins) {
+    const int value = coinsPerPickup ? coinsPerPickup() : 0;
+    if (coinCollectedEarnedText) coinCollectedEarnedText->SetText(platform::Format("{0}", value));
+    if (coinCollectedFoundText) coinCollectedFoundText->SetText(platform::Format(kCoinsFound, coinsCollected, totalCoins));
+    SetActive(coinCollectedHolder, true);
+    const int balance = SaveData::Coins();
+    StartRoutine(ICoinCollected(balance - value, balance));
+}
+
+platform::Routine MenuHUD::ICoinCollected(int from, int to) {
+    if (txtCoinAmount) txtCoinAmount->SetText(platform::Format("{0:N0}", from));
+    co_await platform::Wait(1.0);
+    for (float t = 0.0f; t < 1.0f;) {
+        t = std::min(1.0f, t + 2.0f * platform::Time::deltaTime());
+        const double shown = std::round(double(from) + (double(to) - double(from)) * double(t));
+        if (txtCoinAmount) txtCoinAmount->SetText(platform::Format("{0:N0}", shown));
+        co_await platform::NextFrame();
+    }
+    co_await platform::Wait(1.0);
+    SetActive(coinCollectedHolder, false);
+}
+
+void MenuHUD::ShowGemCollected(int, int) {
+    SetActive(gemCollectedHolder, true);
+    StartRoutine(IGemCollected());
+}
+
+platform::Routine MenuHUD::IGemCollected() {
+    co_await platform::Wait(kGemNoticeSeconds);
+    SetActive(gemCollectedHolder, false);
+}
+
+void MenuHUD::ShowCoinPopup(const std::string& message) {
+    if (showingCoinpopup || !coinpopup) return;
+    if (txtCoinPopup) txtCoinPopup->SetText(message);
+    showingCoinpopup = true;
+    StartRoutine(ICoinPopup());
+}
+
+platform::Routine MenuHUD::ICoinPopup() {
+    coinpopup->anchoredPosition = Vec2(0.0f);
+    coinpopup->sceneObject().SetActive(true);
+    for (float t = 0.0f; t < 1.0f;) {
+        t = std::min(1.0f, t + platform::Time::deltaTime());
+        coinpopup->anchoredPosition = Vec2(0.0f, kPopupRise * t);
+        co_await platform::NextFrame();
+    }
+    co_await platform::Wait(2.0);
+    for (float t = 0.0f; t < 1.0f;) {
+        t = std::min(1.0f, t + platform::Time::deltaTime());
+        coinpopup->anchoredPosition = Vec2(0.0f, kPopupRise * (1.0f - t));
+        co_await platform::NextFrame();
+    }
+    coinpopup->sceneObject().SetActive(false);
+    showingCoinpopup = false;
 }
 
 platform::Routine MenuHUD::IAdCountdown() {
@@ -727,6 +791,28 @@ void BuildAdvertBreak(MenuHUD& hud, ui::RectTransform& content) {
     hud.commercialBreakPanel->SetActive(false);
 }
 
+void BuildNotices(MenuHUD& hud, ui::RectTransform& notices) {
+    ui::RectTransform* coin = ui::Build::Panel(notices, "coinCollectedHolder", Place::Top({0, 0}, {640, 170}), Style::panel);
+    Caption(*coin, "title", "COIN", Place::TopLeft({30, 18}, {200, 60}), 40.0f, ui::TextAnchor::MiddleLeft, true, Style::primary);
+    hud.coinCollectedEarnedText =
+        Caption(*coin, "coinCollectedEarnedText", "", Place::TopLeft({200, 18}, {200, 60}), 48.0f, ui::TextAnchor::MiddleLeft);
+    hud.txtCoinAmount = Caption(*coin, "txtCoinAmount", "", Place::TopRight({30, 18}, {220, 60}), 40.0f,
+                                ui::TextAnchor::MiddleRight, true, Style::primary);
+    hud.coinCollectedFoundText = Caption(*coin, "coinCollectedFoundText", "", Place::Bottom({0, 20}, {580, 56}), 34.0f,
+                                         ui::TextAnchor::MiddleCenter, false, Style::textMuted);
+    hud.coinCollectedHolder = &coin->sceneObject();
+    hud.coinCollectedHolder->SetActive(false);
+
+    ui::RectTransform* gem = ui::Build::Panel(notices, "gemCollectedHolder", Place::Top({0, 190}, {480, 110}), Style::panel);
+    Caption(*gem, "title", "GEM FOUND", Place::Fill(), 44.0f, ui::TextAnchor::MiddleCenter, true, Style::secondary);
+    hud.gemCollectedHolder = &gem->sceneObject();
+    hud.gemCollectedHolder->SetActive(false);
+
+    hud.coinpopup = ui::Build::Panel(notices, "coinpopup", Place::Centre({760, 90}), Style::panel);
+    hud.txtCoinPopup = Caption(*hud.coinpopup, "txtCoinPopup", "", Place::Fill(), 36.0f);
+    hud.coinpopup->sceneObject().SetActive(false);
+}
+
 }  // namespace
 
 IMenu* BuildMenuHUD(platform::SceneObject& container, const ui::Canvas& canvas) {
@@ -744,8 +830,10 @@ IMenu* BuildMenuHUD(platform::SceneObject& container, const ui::Canvas& canvas) 
 
     ui::RectTransform* content = ui::Build::Element(*panel, "content", Place::Fill());
     hud->contentToAdjust = content;
-    hud->noticesArea = &ui::Build::Element(*content, "notices", Place::Centre({1000, 420}, {0, 60}))->sceneObject();
+    ui::RectTransform* notices = ui::Build::Element(*content, "notices", Place::Centre({1000, 420}, {0, 60}));
+    hud->noticesArea = &notices->sceneObject();
     hud->progressArea = &ui::Build::Element(*content, "carProgress", Place::Left({kMargin, 60}, {560, 240}))->sceneObject();
+    BuildNotices(*hud, *notices);
     BuildNavigation(*hud, *content);
     BuildReadOuts(*hud, *content);
     BuildButtons(*hud, *content);

@@ -117,6 +117,22 @@ public:
     platform::ui::Image* imgCountdown = nullptr;
     bool showingCoinpopup = false;
 
+    // Coin and gem notices.
+    /// The coins one coin pays, shown on the coin notice (set by the pickups; unset reads 0).
+    static inline std::function<int()> coinsPerPickup;
+    static constexpr const char* kCoinsFound = "Coins Found  {0}/{1}";
+    /// Seconds the gem notice stays up.
+    static constexpr double kGemNoticeSeconds = 2.0;
+    /// How far the coin pop-up slides up (units).
+    static constexpr float kPopupRise = 60.0f;
+    platform::SceneObject* coinCollectedHolder = nullptr;
+    platform::ui::Text* coinCollectedEarnedText = nullptr;
+    platform::ui::Text* coinCollectedFoundText = nullptr;
+    platform::ui::Text* txtCoinAmount = nullptr;
+    platform::SceneObject* gemCollectedHolder = nullptr;
+    platform::ui::RectTransform* coinpopup = nullptr;
+    platform::ui::Text* txtCoinPopup = nullptr;
+
     bool playingFixCarAnim = false;
     bool hasWatchedFirstAd = false;
     std::int32_t numFixesDone = 1;
@@ -161,6 +177,12 @@ public:
     void ResetAnimatiors();
     /// Shows the advert-break countdown, then the between-plays advert.
     void StartAdCountdown();
+    /// A coin was picked up: its value, the count found, and the balance counting up to now.
+    void ShowCoinCollected(int coinsCollected, int totalCoins);
+    /// A gem was picked up (the numbers are not shown).
+    void ShowGemCollected(int coinsCollected, int totalCoins);
+    /// A one-line pop-up; dropped while another one shows.
+    void ShowCoinPopup(const std::string& message);
 
     void Awake() override;
     void Update() override;
@@ -176,6 +198,9 @@ private:
     void UpdateNavigation();
     static void LogGameplay(const std::string& action);
     platform::Routine IAdCountdown();
+    platform::Routine ICoinCollected(int from, int to);
+    platform::Routine IGemCollected();
+    platform::Routine ICoinPopup();
 
     platform::Ref<vehicle::VehicleDamage> watchedDamage_;
     platform::EventToken damageToken_{}, distanceToken_{};

@@ -1,0 +1,186 @@
+#include "pickups/PickupsScene.h"
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "content/MapData.h"
+#include "content/MapScene.h"
+#include "content/MapSceneCell.h"
+#include "game/GameController.h"
+#include "game/WorldController.h"
+#include "pickups/Coin.h"
+#include "pickups/CoinController.h"
+#include "pickups/CoinUI.h"
+#include "pickups/Gem.h"
+#include "pickups/GemController.h"
+#include "pickups/PickupHooks.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/core/Values.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "services/AudioController.h"
+#include "ui/menus/IMenu.h"
+#include "ui/menus/MenuHUD.h"
+#include "ui/menus/MenuManager.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/VehicleManager.h"
+
+namespace torvalo {
+
+namespace {
+
+vehicle::VehicleManager* PlayerCar() {
+    WorldController* world = WorldController::Instance;
+    return world ? world->currentVehicle.Get() : nullptr;
+}
+
+/// The grey, unlit-looking copy a collected coin wears while it waits to respawn.
+std::shared_ptr<platform::Material> CollectedLook(const std::shared_ptr<platform::Material>& standard) {
+    auto grey = standard ? standard->Clone() : platform::Material::Create("Standard");
+    grey->name = "CoinCollected";
+    grey->SetColor(platform::Vec4(0.45f, 0.45f, 0.47f, 1.0f));
+    grey->SetColor("_EmissionColor", platform::Vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    return grey;
+}
+
+MenuHUD* Hud() {
+    MenuManager* menus = MenuManager::Instance;
+    return menus ? dynamic_cast<MenuHUD*>(menus->GetHUD()) : nullptr;
+}
+
+std::string Count(bool present, int value) { return present ? platform::Values::Text(value) : std::string("none"); }
+
+}  // namespace
+
+void PickupsScene::Attach(platform::SceneObject& root, const MapScene& map) {
+    if (!map.data || map.data->map == MapId::Garage) return;
+    if (root.GetComponent<CoinController>()) return;
+    auto* coins = root.AddComponent<CoinController>();
+    auto* gems = root.AddComponent<GemController>();
+    for (MapSceneCell* cell : map.cells) {
+        if (!cell) continue;
+        if (cell->coins) {
+            for (platform::Transform* t : cell->coins->transform().children()) {
+                platform::SceneObject& o = t->sceneObject();
+                auto* renderer = o.GetComponent<platform::MeshRenderer>();
+                if (renderer && !coins->standardMat) coins->standardMat = renderer->sharedMaterial();
+                auto* coin = o.AddComponent<Coin>();
+                coin->guid = o.name;
+                coin->thisCollider = o.GetComponent<platform::Collider>();
+                if (renderer) coin->goldBarMeshRenderer.push_back(renderer);
+                coins->worldCoins.emplace_back(coin);
+            }
+        }
+        if (cell->gems) {
+            for (platform::Transform* t : cell->gems->transform().children()) {
+                platform::SceneObject& o = t->sceneObject();
+                auto* gem = o.AddComponent<Gem>();
+                gem->guid = o.name;
+                gem->thisCollider = o.GetComponent<platform::Collider>();
+                gems->worldGems.emplace_back(gem);
+            }
+        }
+    }
+    if (!coins->worldCoins.empty()) coins->collectedMat = CollectedLook(coins->standardMat);
+    platform::SceneObject* labels = platform::SceneObject::Create("CoinLabels", &root.transform());
+    for (int i = 0; i < kLabelPool; ++i) {
+        platform::SceneObject* label = platform::SceneObject::Create("CoinUI", &labels->transform());
+        coins->coinUI.push_back(label->AddComponent<CoinUI>());
+        label->SetActive(false);
+    }
+}
+
+void PickupsScene::WireHooks() {
+    PickupHooks::playerCar = []() -> platform::SceneObject* {
+        vehicle::VehicleManager* car = PlayerCar();
+        return car ? &car->sceneObject() : nullptr;
+    };
+    PickupHooks::playerPosition = []() -> std::optional<platform::Vec3> {
+        vehicle::VehicleManager* car = PlayerCar();
+        if (!car) return std::nullopt;
+        return car->vehicleControl ? car->vehicleControl->transform().position() : car->transform().position();
+    };
+    PickupHooks::isEventRunning = [] { return GameController::isEventRunning && GameController::isEventRunning(); };
+    PickupHooks::isHudShowing = [] {
+        MenuManager* menus = MenuManager::Instance;
+        IMenu* hud = menus ? menus->GetHUD() : nullptr;
+        return hud && hud->IsPanelShowing();
+    };
+    PickupHooks::showCoinCollected = [](int collected, int total) {
+        AudioController::PlayCollectable(AudioController::Collectables::Coins);
+        if (MenuHUD* hud = Hud()) hud->ShowCoinCollected(collected, total);
+    };
+    PickupHooks::showGemCollected = [](int collected, int total) {
+        AudioController::PlayCollectable(AudioController::Collectables::Gems);
+        if (MenuHUD* hud = Hud()) hud->ShowGemCollected(collected, total);
+    };
+    PickupHooks::showCoinPopup = [](const std::string& message) {
+        if (MenuHUD* hud = Hud()) hud->ShowCoinPopup(message);
+    };
+    MenuHUD::coinsPerPickup = [] { return int(Coin::CoinsToBeAwardedOnCollection); };
+    PickupHooks::movePlayerTo = [](const platform::Vec3& position) {
+        vehicle::VehicleManager* car = PlayerCar();
+        if (!car || !car->vehicleControl) return false;
+        car->vehicleControl->StopCar();
+        car->vehicleControl->StopCarAndSetPosition(position, car->vehicleControl->transform().rotation());
+        return true;
+    };
+}
+
+void PickupsScene::RegisterScriptValues() {
+    using platform::Values;
+    Values::Register("Coins.collected", [] {
+        CoinController* c = CoinController::Instance;
+        return Count(c != nullptr, c ? c->coinsCollected : 0);
+    });
+    Values::Register("Coins.total", [] {
+        CoinController* c = CoinController::Instance;
+        return Count(c != nullptr, c ? c->totalCoins : 0);
+    });
+    Values::Register("Gems.collected", [] {
+        GemController* g = GemController::Instance;
+        return Count(g != nullptr, g ? g->gemsCollected : 0);
+    });
+    Values::Register("Gems.total", [] {
+        GemController* g = GemController::Instance;
+        return Count(g != nullptr, g ? g->totalGems : 0);
+    });
+    // Drops the player's car onto the nearest coin still to be collected.
+    platform::Actions::Register("Coins.TeleportToNearest", [](const std::vector<std::string>& args, std::string& reason) {
+        if (!args.empty()) {
+            reason = "Coins.TeleportToNearest takes no arguments";
+            return false;
+        }
+        CoinController* controller = CoinController::Instance;
+        const std::optional<platform::Vec3> from = PickupHooks::PlayerPosition();
+        if (!controller || !from) {
+            reason = "no coins or no player car on this map";
+            return false;
+        }
+        Coin* best = nullptr;
+        float bestDistance = std::numeric_limits<float>::infinity();
+        for (const auto& ref : controller->worldCoins) {
+            Coin* coin = ref.Get();
+            if (!coin || !coin->sceneObject().activeInHierarchy() || coin->IsCollected()) continue;
+            const float d = glm::length(coin->transform().position() - *from);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = coin;
+            }
+        }
+        if (!best) {
+            reason = "every coin of this map is collected";
+            return false;
+        }
+        if (!PickupHooks::movePlayerTo || !PickupHooks::movePlayerTo(best->transform().position())) {
+            reason = "the player's car cannot be moved";
+            return false;
+        }
+        return true;
+    });
+}
+
+}  // namespace torvalo

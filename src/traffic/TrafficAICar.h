@@ -1,0 +1,170 @@
+#pragma once
+// A traffic car: drives itself along the road network on four wheel colliders, keeps to its
+// speed limit, brakes for what is ahead and hands itself back to the controller when it has no
+// more business on the road.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Object.h"
+#include "traffic/CarSetting.h"
+#include "traffic/CarWheelsTransform.h"
+#include "traffic/StatusCar.h"
+
+namespace platform {
+class Rigidbody;
+class SceneObject;
+class Transform;
+class WheelCollider;
+}  // namespace platform
+
+namespace Zebrik::Traffic {
+
+class Road;
+class TrafficController;
+
+class TrafficAICar : public platform::Behaviour {
+public:
+    /// Every layer but layer 3.
+    static constexpr std::uint32_t kRaycastMask = ~(1u << 3);
+    /// Below this (km/h) the car counts as standing.
+    static constexpr float kStandingSpeed = 2.0f;
+    /// Standing longer than this (s) hands the car back.
+    static constexpr float kStuckSeconds = 40.0f;
+    /// Farther than this (m) and out of sight, the car is on its way back to the pool.
+    static constexpr float kFarDistance = 150.0f;
+    /// Consecutive far-and-unseen checks that hand the car back.
+    static constexpr int kFarChecks = 5;
+
+    StatusCar status = StatusCar::TransitingNormally;
+    /// Brake lamp, indicator lamps and head lamps (any may be null).
+    platform::SceneObject* BreakLight = nullptr;
+    platform::SceneObject* LightLeft = nullptr;
+    platform::SceneObject* LightRight = nullptr;
+    platform::SceneObject* frontLights = nullptr;
+    /// Left and right ray origins at the car's front.
+    platform::Transform* mRayC1 = nullptr;
+    platform::Transform* mRayC2 = nullptr;
+    /// The player's car.
+    platform::Ref<platform::SceneObject> player;
+    /// Point ahead of the car centre (made by Init).
+    platform::Transform* myReference = nullptr;
+    /// The car detected ahead.
+    platform::Ref<platform::SceneObject> behind;
+    /// FR, FL, BR, BL wheel meshes.
+    std::array<platform::Transform*, 4> wheel{};
+    /// Nodes of the current road.
+    std::vector<platform::Transform*> nodes;
+    /// The junction turn curve being driven (empty outside junctions).
+    std::vector<platform::Vec3> nextMovePoints;
+    platform::Rigidbody* myRigidbody = nullptr;
+    /// FR, FL, BR, BL.
+    std::array<platform::WheelCollider*, 4> wCollider{};
+    CarWheelsTransform wheelsTransforms;
+    platform::Ref<TrafficController> tSystem;
+    CarSetting carSetting;
+    /// Base local angles of the steering wheel (degrees).
+    platform::Vec3 steerCurAngle{0.0f};
+    /// The steering target in the car's space.
+    platform::Vec3 relativeVector{0.0f};
+    /// Centre-of-mass offset (m, car space).
+    platform::Vec3 shiftCentre{0.0f, -0.05f, 0.0f};
+    /// Consecutive far-and-unseen checks.
+    std::int32_t countC = 0;
+    /// Both indicator lamps exist.
+    bool lightDirection = false;
+    /// Indicator blink phase and left/right requests.
+    bool toSignal = false;
+    bool toSignalLeft = false;
+    bool toSignalRight = false;
+    bool initialised = false;
+    bool isInJunction = false;
+    /// Distance to the current target point (m).
+    float distanceToNode = 0.0f;
+    /// Time (s since start) the car last moved at kStandingSpeed or faster.
+    float timeStoped = 0.0f;
+    /// Steering angle (degrees).
+    float steer = 0.0f;
+    /// km/h
+    float speed = 0.0f;
+    /// N m
+    float motorTorque = 0.0f;
+    /// Step counter of the slow checks.
+    float iRC = 0.0f;
+    /// Secondary brake command (cleared by the slow checks).
+    float brake2 = 0.0f;
+    /// Indicator blink counter (steps).
+    float countTimeToSignal = 0.0f;
+    /// Countdown to the next obstacle probe (s).
+    float delay = 0.0f;
+    /// Brake command; each wheel brakes with brake x brakePower (N m).
+    float brake = 0.0f;
+    /// Last object hit by the obstacle probe.
+    platform::Ref<platform::SceneObject> lastHitRaycast;
+    std::int32_t lane = 0;
+    /// The node (or curve point in a junction) being driven to.
+    std::int32_t currentNodeIndex = 0;
+    /// true: from the road's start node toward its end node.
+    bool direction = true;
+    platform::Ref<Road> currentRoad;
+
+    /// m/s to km/h.
+    virtual float SpeedModifier() const { return 3.6f; }
+    /// The controller's distance check: counts checks far from the player and out of sight, and
+    /// hands the car back after kFarChecks of them.
+    virtual void SelfDestructWhenAwayFromThePlayer();
+    /// Moves to the next node once the current one is reached; at the road's end, on to the next
+    /// road or into a junction, or back to the pool when there is no way on.
+    virtual void CheckIfCouldAdvanceToNextNode();
+    /// Follows the junction curve point by point.
+    virtual void NavigateJunction();
+    /// Brakes hard for a car ahead travelling the same way.
+    virtual void CheckAheadOfCar();
+    /// A brake kept on whatever the probes find (a navigation car at its route's end).
+    virtual float HeldBrake() const { return 0.0f; }
+
+    /// Readies the car (wheel list and reference point the first time; owner, lamps, timers
+    /// every time).
+    void Init();
+    /// Clears every driving state before reuse.
+    void ResetCar();
+    /// Puts the car on a road in a direction and lane (the other lane of a double-lane road when
+    /// that one is taken) and sends it off at 5 m/s.
+    void SetUp(Road& road, bool newDirection, std::int32_t newLane);
+    /// One driving step.
+    void MoveCar();
+    /// Leaves its road and its controller's lists.
+    void OnDestroy() override;
+    /// Head lamps on at night.
+    void ToggleLights(bool isDay);
+    float GetSpeed() const { return speed; }
+    std::int32_t GetCurrentLane() const { return lane; }
+    /// The other car faces within 60 degrees of this one.
+    bool IsTravellimgSameDirection(const platform::Transform& other) const;
+    /// A line from 1 m above source to 1 m above target first meets the target's car, within 200 m.
+    static bool InTheFieldOfVision(const platform::Transform& source, const platform::Transform& target);
+    /// The obstacle probe: the brake it asks for (0 when clear).
+    float FixedRaycasts();
+    /// The speed limit in force now (km/h).
+    float SpeedLimit() const;
+    /// The brake that speed over a limit asks for (0 when within it).
+    static float OverspeedBrake(float speedKmh, float limitKmh);
+    /// Speed-limit factor for the run's failed event attempts.
+    static float FailedAttemptsFactor(int failedAttempts);
+
+protected:
+    /// Hands the car back to its controller (or parks it hidden when it has none).
+    void Recycle();
+    /// The point being steered for.
+    platform::Vec3 Target() const;
+    bool isNavigationCar_ = false;
+
+private:
+    /// Ray origins' midpoint and forward.
+    platform::Vec3 RayMid() const;
+    bool madeReference_ = false;
+};
+
+}  // namespace Zebrik::Traffic
