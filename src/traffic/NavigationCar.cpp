@@ -90,15 +90,7 @@ void NavigationCar::CheckIfCouldAdvanceToNextNode() {
     road->UpdateCarHeldData(this, lane, currentNodeIndex, direction);
 }
 
-void NavigationCar::NavigateJunction() {
-    if (distanceToNode > kReached) return;
-    distanceToNode = glm::distance(transform().position(), Target());
-    ++currentNodeIndex;
-    if (currentNodeIndex < int(nextMovePoints.size())) return;
-    isInJunction = false;
-    nextMovePoints.clear();
-    currentNodeIndex = direction ? 0 : std::max(int(nodes.size()) - 1, 0);
-}
+void NavigationCar::NavigateJunction() { StepAlongTurn(kReached); }
 
 void NavigationCar::CheckAheadOfCar() {
     if (!mRayC1 || !mRayC2) return;

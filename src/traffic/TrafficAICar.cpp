@@ -322,8 +322,10 @@ void TrafficAICar::CheckIfCouldAdvanceToNextNode() {
     road->UpdateCarHeldData(this, lane, currentNodeIndex, direction);
 }
 
-void TrafficAICar::NavigateJunction() {
-    if (distanceToNode > kCurvePointReached) return;
+void TrafficAICar::NavigateJunction() { StepAlongTurn(kCurvePointReached); }
+
+void TrafficAICar::StepAlongTurn(float reach) {
+    if (distanceToNode > reach) return;
     distanceToNode = glm::distance(transform().position(), Target());
     ++currentNodeIndex;
     if (currentNodeIndex < int(nextMovePoints.size())) return;

@@ -120,6 +120,8 @@ public:
     virtual void CheckIfCouldAdvanceToNextNode();
     /// Follows the junction curve point by point.
     virtual void NavigateJunction();
+    /// Within reach (m) of the turn's current point: on to the next, and off the turn after the last.
+    void StepAlongTurn(float reach);
     /// Brakes hard for a car ahead travelling the same way.
     virtual void CheckAheadOfCar();
     /// A brake kept on whatever the probes find (a navigation car at its route's end).

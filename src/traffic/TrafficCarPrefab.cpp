@@ -21,6 +21,7 @@
 #include "traffic/NavigationCar.h"
 #include "traffic/TrafficAICar.h"
 #include "vehicle/CarBodyGeometry.h"
+#include "vehicle/CarBuilder.h"
 
 namespace Zebrik::Traffic {
 
@@ -111,16 +112,7 @@ SceneObject* TrafficCarPrefab::Build(const CarTemplate& t, bool navigation, cons
         mesh->AddComponent<platform::MeshRenderer>(tyre, rubber);
         SceneObject* holder = SceneObject::Create(std::string(kNames[slot]) + " - WheelCollider", &root->transform());
         auto* wc = holder->AddComponent<platform::WheelCollider>();
-        wc->SetCenter(tw.position);
-        wc->SetRadius(t.wheelRadius);
-        wc->SetMass(t.wheelMass);
-        wc->SetSuspensionDistance(t.suspensionDistance);
-        platform::JointSpring spring;
-        spring.spring = t.spring;
-        spring.damper = t.damper;
-        spring.targetPosition = t.targetPosition;
-        wc->SetSuspensionSpring(spring);
-        wc->SetForceAppPointDistance(t.wheelRadius * 0.5f);
+        torvalo::vehicle::CarBuilder::ConfigureWheel(*wc, t, tw.position);
         car->wCollider[std::size_t(slot)] = wc;
         platform::Transform** meshSlot[] = {&car->wheelsTransforms.frontRight, &car->wheelsTransforms.frontLeft,
                                             &car->wheelsTransforms.backRight, &car->wheelsTransforms.backLeft};

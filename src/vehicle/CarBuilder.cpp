@@ -225,16 +225,7 @@ DrivableParts BuildDrivable(const CarTemplate& t, const CarBodyGeometry& shape, 
         const CarTemplateWheel& tw = t.wheels[i];
         SceneObject* colliderObj = SceneObject::Create("WheelCollider" + std::to_string(i), &root->transform());
         auto* wc = colliderObj->AddComponent<platform::WheelCollider>();
-        wc->SetCenter(tw.position);
-        wc->SetRadius(t.wheelRadius);
-        wc->SetMass(t.wheelMass);
-        wc->SetSuspensionDistance(t.suspensionDistance);
-        platform::JointSpring spring;
-        spring.spring = t.spring;
-        spring.damper = t.damper;
-        spring.targetPosition = t.targetPosition;
-        wc->SetSuspensionSpring(spring);
-        wc->SetForceAppPointDistance(t.wheelRadius * 0.5f);
+        CarBuilder::ConfigureWheel(*wc, t, tw.position);
 
         SceneObject* holder = SceneObject::Create("Wheel" + std::to_string(i), &root->transform());
         holder->transform().SetLocalPosition(tw.position);
@@ -403,6 +394,19 @@ void BuildLightBar(const CarBodyGeometry& shape, SceneObject* root, SceneObject*
 }
 
 }  // namespace
+
+void CarBuilder::ConfigureWheel(platform::WheelCollider& wc, const CarTemplate& t, const Vec3& mount) {
+    wc.SetCenter(mount);
+    wc.SetRadius(t.wheelRadius);
+    wc.SetMass(t.wheelMass);
+    wc.SetSuspensionDistance(t.suspensionDistance);
+    platform::JointSpring spring;
+    spring.spring = t.spring;
+    spring.damper = t.damper;
+    spring.targetPosition = t.targetPosition;
+    wc.SetSuspensionSpring(spring);
+    wc.SetForceAppPointDistance(t.wheelRadius * 0.5f);
+}
 
 SceneObject* CarBuilder::Build(const CarTemplate& t, platform::Scene& scene, const Vec3& position, const platform::Quat& rotation) {
     SceneObject* root = SceneObject::Create(t.name, scene);

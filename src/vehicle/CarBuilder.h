@@ -7,6 +7,7 @@
 #include "vehicle/CarTemplate.h"
 
 namespace platform {
+class WheelCollider;
 struct InstantiateParams;
 class Scene;
 class SceneObject;
@@ -17,6 +18,9 @@ namespace torvalo::vehicle {
 class VehicleController;
 
 struct CarBuilder {
+    /// Gives a wheel collider the template's radius, mass, suspension and spring at a mount point.
+    static void ConfigureWheel(platform::WheelCollider& wheel, const CarTemplate& carTemplate,
+                               const platform::Vec3& mount);
     /// The car at a pose in a scene, awake and driving on its own VehicleRunner.
     static platform::SceneObject* Build(const CarTemplate& carTemplate, platform::Scene& scene, const platform::Vec3& position,
                                         const platform::Quat& rotation);
