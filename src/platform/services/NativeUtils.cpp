@@ -122,6 +122,21 @@ void NativeUtils::OpenStoreToRate() {
 
 void NativeUtils::SetOpenAddressHook(OpenAddressHook hook) { S().openAddress = std::move(hook); }
 
+bool NativeUtils::OpenAddress(const std::string& address) {
+    if (!address.starts_with("https://") && !address.starts_with("http://")) {
+        Log::Warning("NativeUtils: \"" + address + "\" is not a web address; nothing opened");
+        return false;
+    }
+    if (!S().openAddress) {
+        Log::Info("NativeUtils: " + address + " (no browser in this run)");
+        return false;
+    }
+    Log::Info("NativeUtils: opening " + address);
+    if (S().openAddress(address)) return true;
+    Log::Warning("NativeUtils: could not open " + address);
+    return false;
+}
+
 const std::string& NativeUtils::StoreAddress() { return S().storeAddress; }
 
 bool NativeUtils::SetStoreAddress(const std::string& address) {

@@ -40,6 +40,9 @@ public:
     /// Opens an http(s) address; returns false when it could not.
     using OpenAddressHook = std::function<bool(const std::string& address)>;
     static void SetOpenAddressHook(OpenAddressHook hook);
+    /// Opens a web address in the device's browser through the hook (always logged); false
+    /// without a hook, for a non-web address, or when the browser could not open it.
+    static bool OpenAddress(const std::string& address);
     static const std::string& StoreAddress();
     /// Only http:// and https:// addresses are taken (others give a warning and change nothing).
     static bool SetStoreAddress(const std::string& address);

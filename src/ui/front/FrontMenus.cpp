@@ -1,8 +1,10 @@
 #include "ui/front/FrontMenus.h"
 
 #include "ui/front/MenuGameModeSelect.h"
+#include "ui/front/MenuGarage.h"
 #include "ui/front/MenuMain.h"
 #include "ui/front/MenuPause.h"
+#include "ui/front/MenuSettings.h"
 #include "ui/menus/MenuCanvas.h"
 
 namespace torvalo::front {
@@ -11,6 +13,8 @@ void InstallFrontMenus() {
     menus::SetMenuBuilder("mainMenu", &MenuMain::Build);
     menus::SetMenuBuilder("gameModeSelectMenu", &MenuGameModeSelect::Build);
     menus::SetMenuBuilder("pauseMenu", &MenuPause::Build);
+    menus::SetMenuBuilder("garageMenu", &MenuGarage::Build);
+    menus::SetMenuBuilder("settingsMenu", &MenuSettings::Build);
 }
 
 }  // namespace torvalo::front

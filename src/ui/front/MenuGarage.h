@@ -1,0 +1,91 @@
+#pragma once
+// The garage screen: a strip of every car to browse, the shown car's price or distance progress,
+// buying with coins, swiping to spin the car, customising and driving off with the chosen car.
+#include <string>
+#include <vector>
+
+#include "data/VehicleIds.h"
+#include "platform/core/MathTypes.h"
+#include "platform/core/Routine.h"
+#include "ui/menus/IMenu.h"
+
+namespace platform {
+class SceneObject;
+namespace ui {
+class Button;
+class Canvas;
+class ExtendedButton;
+class Image;
+class ScrollRect;
+class Text;
+}  // namespace ui
+}  // namespace platform
+
+namespace torvalo {
+
+class GarageScrollItems;
+namespace vehicle {
+class SwipeInput;
+}
+
+class MenuGarage : public IMenu {
+public:
+    /// Seconds the background takes to fade in or out.
+    static constexpr float kFadeSeconds = 0.75f;
+
+    platform::ui::Button* btnPurchase = nullptr;
+    platform::ui::Button* btnDrive = nullptr;
+    platform::ui::Button* btnCustomize = nullptr;
+    platform::ui::ExtendedButton* scrollLeftButton = nullptr;   ///< held: the strip glides left
+    platform::ui::ExtendedButton* scrollRightButton = nullptr;  ///< held: the strip glides right
+    platform::ui::Text* purchaseCostText = nullptr;             ///< the coin price
+    platform::ui::Text* carCollectionAmountText = nullptr;      ///< bought/total
+    platform::ui::Text* txtDistanceStatus = nullptr;
+    platform::ui::Text* txtDistanceDriven = nullptr;
+    platform::ui::Image* backgroundImage = nullptr;  ///< faded in on show and out on hide
+    platform::ui::Image* radialStatus = nullptr;     ///< filled by the share of the distance driven
+    platform::ui::ScrollRect* carScrollView = nullptr;
+    GarageScrollItems* scrollItemTemplate = nullptr;  ///< hidden once the tiles are made
+    std::vector<GarageScrollItems*> scrollItems;
+    VehicleIds::Ids currentSelectedVehicle = VehicleIds::Ids::DadgeChallenger;
+    /// On hide, the player's own car goes back on the turntable.
+    bool respawnCurrentCarOnHide = false;
+    /// On hide, the background fades out.
+    bool runHideRoutine = false;
+    vehicle::SwipeInput* swipeInput = nullptr;
+    platform::SceneObject* goldBar = nullptr;         ///< the coin price display
+    platform::SceneObject* distanceUnlock = nullptr;  ///< the distance display
+
+    MenuGarage() { scrollItems.reserve(8); }
+
+    void Show(bool animate) override;
+    void OnUpdate() override;
+    void Hide() override;
+    void OnBackButtonPressed() override;
+    std::string ClassName() const override { return "MenuGarage"; }
+
+    /// Shows this car on the turntable and its buy, drive or progress controls.
+    void SetVehicleSelected(VehicleIds::Ids vehicleToSelect);
+    void PurchaseOnClick();
+    void DriveOnClick();
+    void CustomiseOnClick();
+    void OnDragStart();
+    void OnDragEnd();
+    /// One swipe delta (screen pixels) for the turntable.
+    void OnDrag(platform::Vec2 position);
+
+    void Start() override;
+
+    /// Makes the menu and its panel in the container (the canvas's "garageMenu" field).
+    static IMenu* Build(platform::SceneObject& container, const platform::ui::Canvas& canvas);
+
+private:
+    void SetUp();
+    void SetSwipeActive(bool on);
+    /// Alpha of the background from 0 to 1 (or 1 to 0) over kFadeSeconds.
+    platform::Routine IFade(bool in);
+    bool setUp_ = false;
+    platform::RoutineHandle fade_{};
+};
+
+}  // namespace torvalo

@@ -1,0 +1,323 @@
+// The garage screen: what it shows for bought, coin and distance cars, buying with coins, the
+// strip's hold-to-scroll ends, swiping into the spin view, and leaving by Drive or Back from the
+// home screen and from driving.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "FrontTestSupport.h"
+#include "data/SaveData.h"
+#include "data/TempData.h"
+#include "garage/GarageController.h"
+#include "platform/core/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ExtendedButton.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "services/AudioController.h"
+#include "ui/front/GarageScrollItems.h"
+#include "ui/front/MenuGarage.h"
+#include "ui/menus/TopBar.h"
+#include "vehicle/SwipeInput.h"
+
+namespace torvalo::test {
+namespace {
+
+using platform::AnalyticsService;
+
+// Catalogue positions whose first unlock option the screen is shown with.
+constexpr std::size_t kStarter = 0;      // coins, 0
+constexpr std::size_t kFiftyKm = 4;      // distance, 50
+constexpr std::size_t kCoins12000 = 12;  // coins, 12000
+constexpr std::size_t kNoOption = 17;    // no unlock option at all
+
+class MenuGarageTest : public FrontFixture {
+protected:
+    void SetUp() override {
+        FrontFixture::SetUp();
+        WithControllers();
+        record(kStarter).SetIsPurchased(true);
+        SaveData::SetCurrentVehicle(id(kStarter));
+    }
+    MenuGarage& garage() { return *dynamic_cast<MenuGarage*>(manager().garageMenu); }
+    VehicleData::Data& record(std::size_t i) { return catalogue_->dataList[i]; }
+    VehicleIds::Ids id(std::size_t i) { return catalogue_->dataList[i].vehicleId; }
+    void OpenGarage(bool fromGameplay = false) {
+        TempData::isFromGameplay = fromGameplay;
+        manager().ClearToMainMenu(true);
+        manager().DisplayGarageMenu();
+        Frames(1);
+        ASSERT_EQ(CurrentMenu(), "MenuGarage");
+    }
+    static bool Active(platform::Component* c) { return c && c->sceneObject().activeInHierarchy(); }
+    static bool Active(platform::SceneObject* o) { return o && o->activeInHierarchy(); }
+    std::string Counter() { return garage().carCollectionAmountText->text(); }
+    std::string Records() { return std::to_string(catalogue_->dataList.size()); }
+};
+
+struct DisplayCase {
+    std::size_t car;
+    bool bought;
+    bool purchase, gold, distance, drive;  // what is visible
+    const char* price;                     // purchaseCostText when gold
+};
+
+class GarageDisplayTest : public MenuGarageTest, public ::testing::WithParamInterface<DisplayCase> {};
+
+TEST_P(GarageDisplayTest, TheShownCarDecidesTheControls) {
+    const DisplayCase& c = GetParam();
+    record(c.car).SetIsPurchased(c.bought);
+    SaveData::SetDistanceTravelled(12.5f);
+    OpenGarage();
+    garage().SetVehicleSelected(id(kCoins12000 + 1));  // a coin car before, whose price must not linger
+    garage().SetVehicleSelected(id(c.car));
+    EXPECT_EQ(TempData::garageData, &record(c.car));
+    EXPECT_EQ(Active(garage().btnPurchase), c.purchase);
+    EXPECT_EQ(Active(garage().distanceUnlock), c.distance);
+    EXPECT_EQ(Active(garage().btnDrive), c.drive);
+    EXPECT_EQ(Active(garage().btnCustomize), c.drive);
+    EXPECT_EQ(Active(garage().goldBar), c.gold);
+    if (c.gold) {
+        EXPECT_EQ(garage().purchaseCostText->text(), c.price);
+    }
+    if (c.distance) {
+        EXPECT_EQ(garage().txtDistanceDriven->text(), "12.50/50");
+        EXPECT_EQ(garage().txtDistanceStatus->text(), "Unlock Status: <color=#F7A11E>25%");
+        EXPECT_FLOAT_EQ(garage().radialStatus->fillAmount, 0.25f);
+    }
+    EXPECT_EQ(garage().respawnCurrentCarOnHide, !c.bought);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cars, GarageDisplayTest,
+    ::testing::Values(DisplayCase{kCoins12000, false, true, true, false, false, "12,000"},
+                      DisplayCase{kFiftyKm, false, false, false, true, false, ""},
+                      DisplayCase{kNoOption, false, false, false, false, false, ""},
+                      DisplayCase{kCoins12000, true, false, false, false, true, ""},
+                      DisplayCase{kFiftyKm, true, false, false, false, true, ""}));
+
+TEST_F(MenuGarageTest, OneTilePerCarAndTheCollectionCounter) {
+    const int owned = catalogue_->PurchasedCount();
+    ASSERT_FALSE(record(kFiftyKm).IsPurchased());
+    record(kFiftyKm).SetIsPurchased(true);
+    OpenGarage();
+    ASSERT_EQ(garage().scrollItems.size(), catalogue_->dataList.size());
+    EXPECT_FALSE(garage().scrollItemTemplate->sceneObject().activeSelf());
+    EXPECT_EQ(Counter(), std::to_string(owned + 1) + "/" + Records());
+    EXPECT_EQ(garage().topBarLeftButtonType, TopBarLeftType::Home);
+    EXPECT_TRUE(SaveData::OnboardingGarage());
+    for (std::size_t i = 0; i < garage().scrollItems.size(); ++i) {
+        const GarageScrollItems& tile = *garage().scrollItems[i];
+        EXPECT_EQ(tile.thisVehicleId, id(i));
+        EXPECT_EQ(tile.selectedObject->activeSelf(), i == kStarter) << i;
+        const bool bought = record(i).IsPurchased();
+        EXPECT_EQ(tile.lockedObject->activeSelf(), !bought) << i;
+        EXPECT_EQ(tile.callToActionObject->activeSelf(), bought) << "bought and never picked: " << i;
+    }
+    // Showing again reuses the tiles.
+    manager().PopMenu(true, false);
+    OpenGarage();
+    EXPECT_EQ(garage().scrollItems.size(), catalogue_->dataList.size());
+}
+
+TEST_F(MenuGarageTest, TappingATileShowsItsCarAndMarksABoughtCarPicked) {
+    record(1).SetIsPurchased(true);
+    OpenGarage();
+    Tap("scrollItem1");
+    GarageScrollItems& tile = *garage().scrollItems[1];
+    EXPECT_EQ(garage().currentSelectedVehicle, id(1));
+    EXPECT_TRUE(tile.selectedObject->activeSelf());
+    EXPECT_FALSE(garage().scrollItems[kStarter]->selectedObject->activeSelf());
+    EXPECT_TRUE(record(1).PlayerSelected());
+    EXPECT_FALSE(tile.callToActionObject->activeSelf());
+    EXPECT_EQ(SaveData::CurrentVehicle(), id(kStarter)) << "picking a tile only shows the car";
+
+    Tap("scrollItem2");  // a locked car is shown but never marked picked
+    EXPECT_EQ(garage().currentSelectedVehicle, id(2));
+    EXPECT_FALSE(record(2).PlayerSelected());
+}
+
+TEST_F(MenuGarageTest, TheHighlightedCarComesFromTheDrivingHudWhenAsked) {
+    TempData::showCarInGarage = id(kCoins12000);
+    OpenGarage();
+    EXPECT_EQ(garage().currentSelectedVehicle, id(kCoins12000));
+    EXPECT_FALSE(TempData::showCarInGarage.has_value());
+    EXPECT_TRUE(garage().scrollItems[kCoins12000]->selectedObject->activeSelf());
+}
+
+struct PurchaseCase {
+    int coins;
+    bool bought;
+};
+
+class GaragePurchaseTest : public MenuGarageTest, public ::testing::WithParamInterface<PurchaseCase> {};
+
+TEST_P(GaragePurchaseTest, BuyingWithCoins) {
+    const PurchaseCase& c = GetParam();
+    SaveData::SetCoins(c.coins);
+    const int owned = catalogue_->PurchasedCount();
+    OpenGarage();
+    garage().SetVehicleSelected(id(kCoins12000));
+    Frames(1);
+    Tap("btnPurchase");
+    EXPECT_EQ(UISound::lastPlayed, int(AudioController::UISounds::BuyCar));
+    EXPECT_EQ(record(kCoins12000).IsPurchased(), c.bought);
+    EXPECT_EQ(SaveData::Coins(), c.bought ? c.coins - 12000 : c.coins);
+    EXPECT_EQ(SaveData::CurrentVehicle(), c.bought ? id(kCoins12000) : id(kStarter));
+    EXPECT_EQ(Counter(), std::to_string(owned + (c.bought ? 1 : 0)) + "/" + Records());
+    EXPECT_EQ(Active(garage().btnPurchase), !c.bought);
+    EXPECT_EQ(Active(garage().btnDrive), c.bought);
+    EXPECT_EQ(Active(garage().btnCustomize), c.bought);
+    EXPECT_FALSE(ZBMsgBox::IsShowingDialog()) << "the garage asks for no refusal message";
+}
+
+INSTANTIATE_TEST_SUITE_P(Balances, GaragePurchaseTest,
+                         ::testing::Values(PurchaseCase{11999, false}, PurchaseCase{12000, true},
+                                           PurchaseCase{50000, true}));
+
+TEST_F(MenuGarageTest, ADistanceCarCannotBeBoughtWithCoins) {
+    SaveData::SetCoins(1000000);
+    OpenGarage();
+    garage().SetVehicleSelected(id(kFiftyKm));
+    garage().PurchaseOnClick();
+    EXPECT_FALSE(record(kFiftyKm).IsPurchased());
+    EXPECT_EQ(SaveData::Coins(), 1000000);
+}
+
+TEST_F(MenuGarageTest, BuyingThenPickingAnotherCarAndDrivingMakesThatTheCurrentCar) {
+    SaveData::SetCoins(12000);
+    OpenGarage();
+    garage().SetVehicleSelected(id(kCoins12000));
+    garage().PurchaseOnClick();
+    ASSERT_EQ(SaveData::CurrentVehicle(), id(kCoins12000));
+    Tap("scrollItem0");
+    EXPECT_EQ(SaveData::CurrentVehicle(), id(kCoins12000));
+    Tap("btnDrive");
+    EXPECT_EQ(SaveData::CurrentVehicle(), id(kStarter));
+}
+
+struct OriginCase {
+    bool fromGameplay;
+    TopBarLeftType left;
+};
+
+class GarageOriginTest : public MenuGarageTest, public ::testing::WithParamInterface<OriginCase> {};
+
+TEST_P(GarageOriginTest, DriveLeavesWithTheChosenCar) {
+    const OriginCase& c = GetParam();
+    record(1).SetIsPurchased(true);
+    OpenGarage(c.fromGameplay);
+    EXPECT_EQ(garage().topBarLeftButtonType, c.left);
+    Tap("scrollItem1");
+    Tap("btnDrive");
+    EXPECT_EQ(SaveData::CurrentVehicle(), id(1));
+    EXPECT_EQ(UISound::lastPlayed, UISound::Positive);
+    // From the home screen play starts with traffic; from driving the player goes back to the world.
+    EXPECT_EQ(game_->IsCreating, !c.fromGameplay);
+    EXPECT_EQ(TempData::withTraffic, !c.fromGameplay);
+    EXPECT_EQ(AnalyticsService::Count("Mode"), c.fromGameplay ? 0 : 1);
+    if (!c.fromGameplay) {
+        EXPECT_EQ(AnalyticsService::Last("Mode"), "value=FreeRoam");
+        EXPECT_FALSE(garage().runHideRoutine);
+    }
+    EXPECT_FALSE(TempData::isFromGameplay) << "back in the world, or never left it";
+}
+
+TEST_P(GarageOriginTest, BackReturnsWhereTheGarageWasEntered) {
+    const OriginCase& c = GetParam();
+    OpenGarage(c.fromGameplay);
+    PressBack();
+    EXPECT_TRUE(garage().respawnCurrentCarOnHide);
+    EXPECT_FALSE(TempData::isFromGameplay);
+    if (c.fromGameplay) {
+        EXPECT_NE(UISound::lastPlayed, UISound::Negative);
+    } else {
+        EXPECT_EQ(UISound::lastPlayed, UISound::Negative);
+        EXPECT_EQ(CurrentMenu(), "MenuMain");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Origins, GarageOriginTest,
+                         ::testing::Values(OriginCase{false, TopBarLeftType::Home},
+                                           OriginCase{true, TopBarLeftType::Back}));
+
+TEST_F(MenuGarageTest, DriveIsIgnoredWhileACarIsBeingMade) {
+    record(1).SetIsPurchased(true);
+    OpenGarage();
+    garage().SetVehicleSelected(id(1));
+    game_->IsCreating = true;
+    garage().DriveOnClick();
+    EXPECT_EQ(SaveData::CurrentVehicle(), id(kStarter));
+    EXPECT_EQ(AnalyticsService::Count("Mode"), 0);
+}
+
+TEST_F(MenuGarageTest, LeavingWithALockedCarShownPutsTheOwnCarBack) {
+    OpenGarage();
+    garage().SetVehicleSelected(id(kCoins12000));
+    ASSERT_EQ(TempData::garageData, &record(kCoins12000));
+    TempData::showCTAForGarage = true;
+    manager().PopMenu(true, false);
+    EXPECT_EQ(TempData::garageData, &record(kStarter));
+    EXPECT_FALSE(TempData::showCTAForGarage);
+    EXPECT_FALSE(Active(garage().swipeInput));
+}
+
+TEST_F(MenuGarageTest, TheBackgroundFadesInAndOutOverThreeQuartersOfASecond) {
+    OpenGarage();
+    EXPECT_LT(garage().backgroundImage->color.a, 0.5f);
+    RunFor(MenuGarage::kFadeSeconds + 0.1);
+    EXPECT_FLOAT_EQ(garage().backgroundImage->color.a, 1.0f);
+    manager().PopMenu(true, false);
+    Frames(2);
+    EXPECT_GT(garage().backgroundImage->color.a, 0.5f) << "still fading out after the panel went";
+    RunFor(MenuGarage::kFadeSeconds + 0.1);
+    EXPECT_FLOAT_EQ(garage().backgroundImage->color.a, 0.0f);
+}
+
+TEST_F(MenuGarageTest, HoldingAnEndGlidesTheStripAFullLengthPerSecond) {
+    OpenGarage();
+    platform::ui::ScrollRect& strip = *garage().carScrollView;
+    ASSERT_NEAR(strip.horizontalNormalizedPosition(), 0.0f, 1e-4f);
+    const auto hold = [&](platform::ui::ExtendedButton* end, double seconds) {
+        const platform::Vec2 at = end->rectTransform()->ScreenCentre();
+        platform::Input::PointerDown(1, at);
+        RunFor(seconds);
+        platform::Input::PointerUp(1, at);
+        Frames(1);
+    };
+    hold(garage().scrollRightButton, 0.5);
+    EXPECT_NEAR(strip.horizontalNormalizedPosition(), 0.5f, 0.05f);
+    hold(garage().scrollRightButton, 1.0);
+    EXPECT_FLOAT_EQ(strip.horizontalNormalizedPosition(), 1.0f) << "stops at the right end";
+    hold(garage().scrollLeftButton, 0.25);
+    EXPECT_NEAR(strip.horizontalNormalizedPosition(), 0.75f, 0.05f);
+}
+
+TEST_F(MenuGarageTest, ASwipeLeavesOnlyTheTopBarAndTheSpinView) {
+    std::vector<std::int32_t> cams;
+    GlobalCallbacks::Instance()->switchGarageCam.Subscribe([&](std::int32_t cam) { cams.push_back(cam); });
+    OpenGarage();
+    garage().SetVehicleSelected(id(kCoins12000));  // a locked car stays on the turntable while spinning
+    cams.clear();
+    const platform::Vec2 centre(960, 540);
+    platform::Input::PointerDown(1, centre);
+    Frames(1);
+    platform::Input::PointerMove(1, centre + platform::Vec2(80, 0));
+    Frames(1);
+    platform::Input::PointerUp(1, centre + platform::Vec2(80, 0));
+    Frames(1);
+    EXPECT_FALSE(garage().IsPanelShowing());
+    EXPECT_TRUE(Active(garage().swipeInput)) << "the car can still be spun";
+    EXPECT_EQ(cams, std::vector<std::int32_t>{std::int32_t(GarageController::CameraPosition::Spin)});
+    EXPECT_EQ(TempData::garageData, &record(kCoins12000));
+    TopBar& bar = *menus_.topBar;
+    EXPECT_TRUE(bar.panel->activeSelf());
+    EXPECT_EQ(bar.menuTitleText->text(), "");
+    EXPECT_TRUE(Active(bar.btnGarage)) << "the way back to the garage screen";
+}
+
+}  // namespace
+}  // namespace torvalo::test
