@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "FrontTestSupport.h"
-#include "platform/ui/RectTransform.h"
+#include "support/ScreenBox.h"
 
 namespace torvalo::test {
 namespace {
 
-struct Box {
-    float x0, y0, x1, y1;  // screen pixels, origin top left
-};
 
 struct ScreenCase {
     const char* name;
@@ -46,24 +43,7 @@ const MenuCase kMenus[] = {
      {"btnHome", "btnContinue", "board"}, false},
 };
 
-class LayoutTest : public FrontFixture, public ::testing::WithParamInterface<ScreenCase> {
-protected:
-    static Box BoxOf(const std::string& name) {
-        const platform::SceneObject* o = nullptr;
-        platform::Runtime::Instance().ForEachObject([&](platform::SceneObject& s) {
-            if (!o && s.name == name && s.activeInHierarchy()) o = &s;
-        });
-        EXPECT_NE(o, nullptr) << name;
-        if (!o) return {};
-        const auto corners = platform::ui::RectTransform::Of(*o)->GetWorldCorners();
-        Box b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-        for (const auto& c : corners) {
-            b.x0 = std::min(b.x0, c.x), b.x1 = std::max(b.x1, c.x);
-            b.y0 = std::min(b.y0, c.y), b.y1 = std::max(b.y1, c.y);
-        }
-        return b;
-    }
-};
+class LayoutTest : public FrontFixture, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(LayoutTest, ControlsFitTheSafeAreaWithoutOverlapping) {
     const ScreenCase& s = GetParam();

@@ -9,15 +9,12 @@
 #include "MenuTestSupport.h"
 #include "data/ZBRemoteConfigData.h"
 #include "platform/core/Runtime.h"
-#include "platform/ui/RectTransform.h"
+#include "support/ScreenBox.h"
 #include "ui/menus/MenuHUD.h"
 
 namespace torvalo::test {
 namespace {
 
-struct Box {
-    float x0, y0, x1, y1;  // screen pixels, origin top left
-};
 
 struct ScreenCase {
     const char* name;
@@ -31,22 +28,6 @@ const char* const kControls[] = {"accelerateButton", "brakeButton", "handbrakeBu
                                  "speedText", "distanceText"};
 const char* const kThumbControls[] = {"accelerateButton", "brakeButton", "handbrakeButton", "steerLeftButton",
                                       "steerRightButton"};
-
-Box BoxOf(const std::string& name) {
-    const platform::SceneObject* o = nullptr;
-    platform::Runtime::Instance().ForEachObject([&](platform::SceneObject& s) {
-        if (!o && s.name == name && s.activeInHierarchy()) o = &s;
-    });
-    EXPECT_NE(o, nullptr) << name;
-    if (!o) return {};
-    const auto corners = platform::ui::RectTransform::Of(*o)->GetWorldCorners();
-    Box b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const auto& c : corners) {
-        b.x0 = std::min(b.x0, c.x), b.x1 = std::max(b.x1, c.x);
-        b.y0 = std::min(b.y0, c.y), b.y1 = std::max(b.y1, c.y);
-    }
-    return b;
-}
 
 class MenuHUDLayoutTest : public MenuFixture, public ::testing::WithParamInterface<ScreenCase> {};
 
