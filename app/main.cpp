@@ -26,6 +26,7 @@
 #include "game/CoreScene.h"
 #include "game/DeviceRatingRules.h"
 #include "vehicle/TestTrack.h"
+#include "world/WorldAmbience.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AdvertService.h"
@@ -115,6 +116,12 @@ int Play(const torvalo::LaunchOptions& options, platform::Runtime& runtime) {
     }
     // Without a test scene or a demo the game boots: preloader, core scene, first map.
     torvalo::CoreScene::RegisterScenes();
+    try {
+        torvalo::WorldAmbience::Install();
+    } catch (const std::exception& e) {
+        std::cerr << "torvalo: " << e.what() << "\n";
+        return kExitBadData;
+    }
     if (!options.demo.empty()) {
         if (!platform::Scenes::HasBuilder("demo/" + options.demo)) {
             std::string names;

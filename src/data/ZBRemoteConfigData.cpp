@@ -1,6 +1,7 @@
 #include "data/ZBRemoteConfigData.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "data/SaveValues.h"
@@ -149,7 +150,16 @@ float ZBRemoteConfigData::TimeBetweenAds() { return GetValue(Type::AdCooldown).A
 bool ZBRemoteConfigData::UseAltCarSpeed() { return GetValue(Type::UseAltCarSpeed).AsBool(); }
 bool ZBRemoteConfigData::UseAltCarSettings() { return GetValue(Type::FastWhileSteering).AsBool(); }
 bool ZBRemoteConfigData::UseIOSAltTurning() { return GetValue(Type::iOSFastTurning).AsBool(); }
-float ZBRemoteConfigData::DayNightDuration() { return GetValue(Type::DayNightDuration).AsFloat(); }
+float ZBRemoteConfigData::DayNightDuration() {
+    // The cycle divides by this and counts in whole ticks: zero would make the time of day not a
+    // number, a negative value would run it backwards.
+    const RemoteValue value = GetValue(Type::DayNightDuration);
+    const float minutes = value.AsFloat();
+    if (std::isfinite(minutes) && minutes > 0.0f) return minutes;
+    platform::Log::Warning("DayNightDuration \"" + value.AsText() + "\" is not a positive number of minutes; using " +
+                           std::to_string(int(kDefaultDayNightDuration)));
+    return kDefaultDayNightDuration;
+}
 float ZBRemoteConfigData::ForceCurve() { return GetValue(Type::ForceCurve).AsFloat(); }
 float ZBRemoteConfigData::MaxSteerAngle() { return 45.f; }
 int ZBRemoteConfigData::MoneyMultipler() { return GetValue(Type::MoneyMutlipler).AsInt(); }

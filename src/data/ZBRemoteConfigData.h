@@ -62,8 +62,10 @@ public:
     static bool UseAltCarSpeed();
     static bool UseAltCarSettings();
     static bool UseIOSAltTurning();
-    /// Length of a day-night cycle (min).
+    /// Length of a day-night cycle (min): the remote value when it is a finite positive number,
+    /// otherwise the default 8 with one warning in the log.
     static float DayNightDuration();
+    static constexpr float kDefaultDayNightDuration = 8.0f;
     static float ForceCurve();
     /// Always 45 (degrees); the remote value is not read.
     static float MaxSteerAngle();

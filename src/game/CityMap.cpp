@@ -56,6 +56,13 @@ platform::Routine CityMap::WaitForCar() {
 
 void CityMap::OnStart() {
     if (MapHooks::showTraffic) MapHooks::showTraffic(TempData::withTraffic);
+    UnregisterLights();
+    for (const platform::Ref<NightLight>& light : lightObjects) {
+        platform::Ref<NightLight> ref = light;
+        lightTokens_.push_back(NightToggle::Assign([ref](bool isDay) {
+            if (NightLight* l = ref.Get()) l->OnDayNightSwitch(isDay);
+        }));
+    }
     TempData::inGarage = false;
     if (MapHooks::unmuteAudio) MapHooks::unmuteAudio();
     if (!SaveData::OnboardingHasSeenOffroad() || !SaveData::OnboardingHasSeenIndustrial() ||
@@ -74,11 +81,18 @@ platform::Routine CityMap::PointOnwards() {
 
 void CityMap::RemoveScene(std::function<void()> onComplete) {
     (void)onComplete;
+    UnregisterLights();
     StopAllRoutines();
     if (MapHooks::destroyTraffic) MapHooks::destroyTraffic();
 }
 
+void CityMap::UnregisterLights() {
+    for (platform::EventToken& token : lightTokens_) NightToggle::DeAssign(token);
+    lightTokens_.clear();
+}
+
 void CityMap::OnDestroy() {
+    UnregisterLights();
     if (subscribed_) GlobalCallbacks::Instance()->onQualityChange.Unsubscribe(qualityToken_);
     subscribed_ = false;
 }

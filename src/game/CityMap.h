@@ -1,6 +1,9 @@
 #pragma once
 // The city: reflections by quality, traffic, night lights and the onboarding pointer.
+#include <vector>
+
 #include "game/MapBase.h"
+#include "game/NightToggle.h"
 #include "platform/core/Routine.h"
 #include "data/DeviceRating.h"
 #include "platform/core/Event.h"
@@ -15,6 +18,8 @@ public:
         float farClipPlane = 200.0f;
         float resolutionMultiplier = 0.5f;
     } puddleReflector;
+    /// Lamps and lit signs that switch with day and night (joined to the cycle while the city runs).
+    std::vector<platform::Ref<NightLight>> lightObjects;
     SceneIds::Maps MapID() const override { return SceneIds::Maps::City; }
     void OnAwake() override;
     void OnStart() override;
@@ -26,7 +31,9 @@ public:
 private:
     platform::Routine WaitForCar();
     platform::Routine PointOnwards();
+    void UnregisterLights();
     platform::EventToken qualityToken_{};
+    std::vector<platform::EventToken> lightTokens_;
     bool subscribed_ = false;
 };
 

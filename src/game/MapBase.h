@@ -29,7 +29,7 @@ public:
     virtual void OnStart() {}
     /// Leaves the world before the map's scene unloads; onComplete may be empty.
     virtual void RemoveScene(std::function<void()> onComplete) { (void)onComplete; }
-    /// Sets "_Day_Night" of every day-night material (0 night .. 1 day).
+    /// Sets "_Day_Night" of every day-night material (0 day .. 1 night, as the sky reads it).
     void UpdateMaterials(float value);
 
     /// Joins the hub's list of active maps (a map that overrides Awake calls this first).

@@ -13,6 +13,7 @@
 #include "game/GlobalCallbacks.h"
 #include "game/LoadingPanel.h"
 #include "game/MapHooks.h"
+#include "game/NightToggle.h"
 #include "game/SwapMapCollider.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -117,7 +118,16 @@ void WorldController::Awake() {
 }
 
 void WorldController::OnDestroy() {
+    NightToggle::DeAssign(nightToken_);
     if (Instance == this) Instance = nullptr;
+}
+
+void WorldController::registerNightToggle() {
+    NightToggle::DeAssign(nightToken_);
+    platform::Ref<WorldController> self(this);
+    nightToken_ = NightToggle::Assign([self](bool isDay) {
+        if (self) self->HasTurnedNight(isDay);
+    });
 }
 
 std::optional<VehicleIds::Ids> WorldController::CurrentVehicleId() const {
@@ -203,12 +213,7 @@ platform::Routine WorldController::OnStart() {
             this);
     }
     co_await platform::Wait(TempData::waitTwoSeconds);
-    if (registerNightToggle) {
-        platform::Ref<WorldController> self(this);
-        registerNightToggle([self](bool isDay) {
-            if (self) self->HasTurnedNight(isDay);
-        });
-    }
+    registerNightToggle();
     isLoaded = true;
 }
 

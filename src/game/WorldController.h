@@ -11,6 +11,7 @@
 #include "data/VehicleIds.h"
 #include "game/SceneIds.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -53,8 +54,6 @@ public:
     VehicleIds::Ids lastID = VehicleIds::Ids::DadgeChallenger;
     bool isLoaded = false;
     SceneIds::Maps previousMap = SceneIds::Maps::NotSet;
-    /// The day-night cycle's night toggle; set by it, skipped while unset.
-    static inline std::function<void(std::function<void(bool isDay)>)> registerNightToggle;
 
     WorldController();
     ~WorldController() override;
@@ -67,6 +66,9 @@ public:
     void ResetCarToSelected();
     void ToggleGarageHighlight(bool isOn);
     void HasTurnedNight(bool isDay);
+    /// Joins HasTurnedNight to the day-night cycle, replacing an earlier registration (so each
+    /// drive keeps exactly one).
+    void registerNightToggle();
     void BreakGlass();
 
     /// The end of a drive: the effects back home and the car destroyed through the asset loader.
@@ -92,6 +94,7 @@ private:
     void HangParticles(float hitScale);
     platform::Routine LoadIntoGarage();
     platform::Routine LoadIntoGame();
+    platform::EventToken nightToken_{};
 };
 
 /// The glass-breaking effect: a burst of shards in the break material's colour on "Smash".

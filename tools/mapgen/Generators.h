@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "content/DayNightData.h"
 #include "content/MapData.h"
 
 namespace torvalo::mapgen {
@@ -15,6 +16,10 @@ MapData GenerateCity();
 MapData GenerateOffroad();
 MapData GenerateIndustrial();
 MapData GenerateGarage();
+/// The day-night ramps of every map.
+std::vector<DayNightRamps> GenerateDayNight();
+/// Writes folder/daynight.json after checking it with the loader; false with the reason in err.
+bool WriteDayNight(const std::filesystem::path& folder, std::ostream& out, std::ostream& err);
 
 struct GeneratedMap {
     /// File name under the output folder ("city.json").

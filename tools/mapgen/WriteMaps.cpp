@@ -87,6 +87,8 @@ bool WriteMaps(const std::filesystem::path& folder, const std::vector<std::strin
             ok = false;
         }
     }
+    if (only.empty() || std::find(only.begin(), only.end(), "daynight") != only.end())
+        ok = WriteDayNight(folder, out, err) && ok;
     return ok;
 }
 

@@ -1,0 +1,82 @@
+#include "world/WorldAmbience.h"
+
+#include <optional>
+
+#include "content/MapScene.h"
+#include "data/EnumNames.h"
+#include "game/CoreScene.h"
+#include "game/MapBase.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderSettings.h"
+#include "world/DayNightController.h"
+
+namespace torvalo {
+
+namespace {
+
+std::optional<platform::EventToken> loadedToken;
+std::vector<DayNightController::CycleSceneValues> ramps;
+
+std::vector<DayNightController::CycleSceneValues> ToSceneValues(const std::vector<DayNightRamps>& list) {
+    std::vector<DayNightController::CycleSceneValues> out;
+    for (const DayNightRamps& r : list)
+        out.push_back({TryParseEnum<SceneIds::Maps>(r.name).value_or(SceneIds::Maps::NotSet), r.ambientColor,
+                       r.lightColor, r.lightIntensity, r.materialValue});
+    return out;
+}
+
+void AttachCore(platform::Scene& scene) {
+    if (DayNightController::Instance) return;
+    auto* cycle = platform::SceneObject::Create("DayNightController", scene)->AddComponent<DayNightController>();
+    cycle->sceneValues = ramps;
+}
+
+/// A map scene: its sun turns with the cycle, its sky follows the time of day.
+void AttachMap(platform::Scene& scene, platform::SceneObject& root) {
+    auto* map = root.GetComponent<MapBase>();
+    if (!map) return;
+    if (platform::RenderSettings::skybox) {
+        auto& materials = map->dayNightMaterials;
+        if (std::find(materials.begin(), materials.end(), platform::RenderSettings::skybox) == materials.end())
+            materials.push_back(platform::RenderSettings::skybox);
+    }
+    if (DayNightController* cycle = DayNightController::Instance) {
+        if (platform::Light* sun = platform::RenderSettings::sun.Get()) {
+            cycle->lightSource.clear();
+            cycle->lightSource.emplace_back(sun);
+        }
+    }
+    (void)scene;
+}
+
+}  // namespace
+
+void WorldAmbience::Attach(platform::Scene& scene) {
+    if (scene.name() == CoreScene::kAddress) {
+        AttachCore(scene);
+        return;
+    }
+    for (platform::Transform* t : scene.roots()) {
+        platform::SceneObject& root = t->sceneObject();
+        if (root.name == "Map" && root.GetComponent<MapScene>()) AttachMap(scene, root);
+    }
+}
+
+void WorldAmbience::Install(const std::string& rampsAddress) {
+    if (loadedToken) return;
+    ramps = ToSceneValues(DayNightData::Load(rampsAddress));
+    DayNightController::RegisterScriptValues();
+    loadedToken = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& scene) { Attach(scene); });
+}
+
+void WorldAmbience::Uninstall() {
+    if (!loadedToken) return;
+    platform::Scenes::sceneLoaded().Unsubscribe(*loadedToken);
+    loadedToken.reset();
+}
+
+}  // namespace torvalo
