@@ -12,9 +12,10 @@ void RegisterRuntimeValues() {
     Values::Register(
         "Time.timeScale", [] { return Values::Text(Time::timeScale()); },
         [](std::string_view text, std::string& reason) {
+            // Above 100 the fixed steps of a single frame would never catch up with the clock.
             auto v = Values::ParseNumber(text);
-            if (!v || *v < 0) {
-                reason = "a time scale is a number of 0 or more";
+            if (!v || !(*v >= 0 && *v <= 100)) {
+                reason = "a time scale is a number from 0 to 100";
                 return false;
             }
             Time::SetTimeScale(float(*v));

@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Values.h"
 #include "support/RuntimeFixture.h"
+#include "support/TempDir.h"
 
 using namespace platform;
 
@@ -109,6 +110,13 @@ TEST_F(Runner, BadLinesAreFoundBeforeAnythingRuns) {
         {"clock set 31/02/2024 10:00:00\n", "test.scn:1: expected: clock set DD/MM/YYYY HH:MM:SS"},
         {"expect-log \"unclosed\n", "test.scn:1: unclosed quote"},
         {"crash-after-commits 0\n", "test.scn:1: '0' is not a commit count of 1 or more"},
+        // Waits that would never end in practice.
+        {"wait 1e308\n", "test.scn:1: wait '1e308' is longer than a day (86400 s) of game time"},
+        {"wait 86401\n", "test.scn:1: wait '86401' is longer than a day"},
+        {"wait-until Test.counter == 1 1e308\n", "test.scn:1: timeout '1e308' is longer than a day"},
+        {"hold btnDrive 1e308\n", "test.scn:1: hold '1e308' is longer than a day"},
+        {"frames 1e11\n", "test.scn:1: '1e11' frames is more than a day"},
+        {"wait inf\n", "test.scn:1: 'inf' is not a number of seconds"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Play(c.script), ScenarioResult::BadScript) << c.script;
@@ -124,6 +132,44 @@ TEST_F(Runner, UnknownNamesStopTheRunAsABadScript) {
     }
     EXPECT_EQ(Play("get SaveData.Coins\n"), ScenarioResult::BadScript);
     EXPECT_NE(err.str().find("unknown value SaveData.Coins"), std::string::npos);
+}
+
+TEST_F(Runner, TimeScalesAboveAHundredAreABadScript) {
+    for (const char* script : {"set Time.timeScale 1e30\n", "set Time.timeScale 100.5\n", "set Time.timeScale nan\n"}) {
+        EXPECT_EQ(Play(script), ScenarioResult::BadScript) << script;
+        EXPECT_NE(err.str().find("a time scale is a number from 0 to 100"), std::string::npos) << err.str();
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+    }
+    EXPECT_EQ(Play("set Time.timeScale 100\nwait 2\nset Time.timeScale 1\n"), ScenarioResult::Passed) << err.str();
+}
+
+TEST_F(Runner, AHugeLineIsEchoedCutAndTheRunStillEnds) {
+    std::string name(10'000'000, 'x');
+    name.replace(382, 2, "\xC3\xA9");  // a two-byte letter across the cut, 400 bytes into the message
+    EXPECT_EQ(Play("frames 1\n" + name + " 1\n"), ScenarioResult::BadScript);
+    EXPECT_LT(err.str().size(), 1000u);
+    EXPECT_NE(err.str().find("test.scn:2: unknown command 'xxx"), std::string::npos) << err.str().substr(0, 600);
+    EXPECT_NE(err.str().find("... (10000018 bytes)"), std::string::npos) << err.str().substr(0, 600);
+    EXPECT_EQ(err.str().find("\xC3..."), std::string::npos) << "cut inside a letter";
+
+    EXPECT_EQ(Play("expect Test.title == " + name + "\n"), ScenarioResult::CheckFailed);
+    EXPECT_LT(err.str().size(), 1000u);
+}
+
+TEST_F(Runner, AByteOrderMarkStartsAScriptLikeAnyOtherFirstLine) {
+    EXPECT_EQ(Play("\xEF\xBB\xBFset Test.counter 4\nexpect Test.counter == 4\n"), ScenarioResult::Passed) << err.str();
+    EXPECT_EQ(counter, 4);
+    // Only at the very start: anywhere else it is part of a word.
+    EXPECT_EQ(Play("frames 1\n\xEF\xBB\xBF" "frames 1\n"), ScenarioResult::BadScript);
+}
+
+TEST_F(Runner, AFolderOrAMissingFileIsNoScript) {
+    torvalo::test::TempDir dir;
+    ScenarioRunner runner(runtime(), out, err);
+    EXPECT_EQ(runner.RunFile(dir.Path()), ScenarioResult::BadScript);
+    EXPECT_NE(err.str().find(dir.Path().string() + ": is a folder, not a script"), std::string::npos) << err.str();
+    EXPECT_EQ(runner.RunFile(dir.Path() / "none.scn"), ScenarioResult::BadScript);
+    EXPECT_NE(err.str().find("none.scn: cannot be read"), std::string::npos) << err.str();
 }
 
 TEST_F(Runner, FailedChecksReportNameExpectedAndActual) {

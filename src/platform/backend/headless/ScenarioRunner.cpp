@@ -106,10 +106,33 @@ bool IsOp(const std::string& op) {
     return op == "==" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=" || op == "~";
 }
 
+// A script waits at most a day of game time at once: anything longer is a slip of the pen that
+// would keep the run going for ever.
+constexpr double kLongestWait = 86400.0;
+constexpr std::int64_t kMostFrames = 86400 * 60;
+// How much of a script's own text an error message repeats.
+constexpr std::size_t kEchoBytes = 400;
+
 std::optional<double> Seconds(const std::string& text) {
     auto v = Values::ParseNumber(text);
     if (!v || *v < 0 || !std::isfinite(*v)) return std::nullopt;
     return v;
+}
+
+/// Why a number of seconds cannot be waited for; empty when it can.
+std::string WaitProblem(const std::string& text, const char* what) {
+    const auto v = Seconds(text);
+    if (!v) return "'" + text + "' is not a number of seconds";
+    if (*v > kLongestWait) return std::string(what) + " '" + text + "' is longer than a day (86400 s) of game time";
+    return {};
+}
+
+/// The text cut to a length an error line can carry, never inside a UTF-8 sequence.
+std::string Cut(const std::string& text) {
+    if (text.size() <= kEchoBytes) return text;
+    std::size_t end = kEchoBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end) + "... (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::optional<std::int64_t> Count(const std::string& text) {
@@ -127,18 +150,26 @@ std::string CheckLine(const ScenarioLine& l) {
     if (int(a.size()) < s.minArgs || (s.maxArgs >= 0 && int(a.size()) > s.maxArgs))
         return std::string("expected: ") + s.usage;
     const std::string& c = l.command;
-    if (c == "wait" && !Seconds(a[0])) return "'" + a[0] + "' is not a number of seconds";
-    if (c == "frames" && !Count(a[0])) return "'" + a[0] + "' is not a frame count";
+    if (c == "wait") {
+        if (std::string why = WaitProblem(a[0], "wait"); !why.empty()) return why;
+    }
+    if (c == "frames") {
+        if (!Count(a[0])) return "'" + a[0] + "' is not a frame count";
+        if (*Count(a[0]) > kMostFrames) return "'" + a[0] + "' frames is more than a day (5184000 frames) of game time";
+    }
     if (c == "wait-until") {
         if (!IsOp(a[1])) return "'" + a[1] + "' is not one of == != < <= > >= ~";
         if (!Seconds(a.back())) return "timeout '" + a.back() + "' is not a number of seconds";
+        if (std::string why = WaitProblem(a.back(), "timeout"); !why.empty()) return why;
     }
     if (c == "expect" && !IsOp(a[1])) return "'" + a[1] + "' is not one of == != < <= > >= ~";
     if (c == "key") {
         if (!KeyFromName(a[0])) return "unknown key '" + a[0] + "'";
         if (a[1] != "down" && a[1] != "up" && a[1] != "press") return "expected down, up or press, not '" + a[1] + "'";
     }
-    if (c == "hold" && !Seconds(a[1])) return "'" + a[1] + "' is not a number of seconds";
+    if (c == "hold") {
+        if (std::string why = WaitProblem(a[1], "hold"); !why.empty()) return why;
+    }
     if (c == "pointer") {
         if (a[0] != "down" && a[0] != "move" && a[0] != "up") return "expected down, move or up, not '" + a[0] + "'";
         if (!Values::ParseNumber(a[1]) || !Values::ParseNumber(a[2])) return "pointer position must be numbers";
@@ -182,7 +213,7 @@ bool ScenarioRunner::Parse(const std::string& text, std::vector<ScenarioLine>& l
         std::string error;
         std::vector<std::string> tokens;
         if (!Tokenize(line, tokens, error)) {
-            err_ << name_ << ":" << number << ": " << error << "\n";
+            err_ << name_ << ":" << number << ": " << Cut(error) << "\n";
             ok = false;
             continue;
         }
@@ -191,7 +222,7 @@ bool ScenarioRunner::Parse(const std::string& text, std::vector<ScenarioLine>& l
         l.args.assign(tokens.begin() + 1, tokens.end());
         l.rest = Trim(line.substr(line.find(l.command) + l.command.size()));
         if (std::string why = CheckLine(l); !why.empty()) {
-            err_ << name_ << ":" << number << ": " << why << "\n";
+            err_ << name_ << ":" << number << ": " << Cut(why) << "\n";
             ok = false;
             continue;
         }
@@ -201,6 +232,11 @@ bool ScenarioRunner::Parse(const std::string& text, std::vector<ScenarioLine>& l
 }
 
 ScenarioResult ScenarioRunner::RunFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        err_ << file.string() << ": is a folder, not a script\n";
+        return ScenarioResult::BadScript;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         err_ << file.string() << ": cannot be read\n";
@@ -208,13 +244,20 @@ ScenarioResult ScenarioRunner::RunFile(const std::filesystem::path& file) {
     }
     std::ostringstream text;
     text << in.rdbuf();
+    if (in.bad()) {
+        err_ << file.string() << ": cannot be read\n";
+        return ScenarioResult::BadScript;
+    }
     return RunText(text.str(), file.string());
 }
 
 ScenarioResult ScenarioRunner::RunText(const std::string& text, const std::string& name) {
     name_ = name;
     std::vector<ScenarioLine> lines;
-    if (!Parse(text, lines)) return ScenarioResult::BadScript;
+    // Editors on some systems start a UTF-8 file with a byte order mark.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    const bool marked = std::string_view(text).starts_with(kByteOrderMark);
+    if (!Parse(marked ? text.substr(kByteOrderMark.size()) : text, lines)) return ScenarioResult::BadScript;
     log_ = std::make_unique<LogCapture>();
     for (const ScenarioLine& line : lines) {
         if (Outcome end = Execute(line)) {
@@ -230,12 +273,12 @@ std::string ScenarioRunner::Where(const ScenarioLine& line) const {
 }
 
 ScenarioRunner::Outcome ScenarioRunner::Bad(const ScenarioLine& line, const std::string& what) {
-    err_ << Where(line) << what << "\n";
+    err_ << Where(line) << Cut(what) << "\n";
     return ScenarioResult::BadScript;
 }
 
 ScenarioRunner::Outcome ScenarioRunner::Fail(const ScenarioLine& line, const std::string& what, bool stop) {
-    err_ << Where(line) << what << "\n";
+    err_ << Where(line) << Cut(what) << "\n";
     failed_ = true;
     if (stop) return ScenarioResult::CheckFailed;
     return std::nullopt;
