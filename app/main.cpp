@@ -20,11 +20,13 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Values.h"
 #include "data/CatalogueFiles.h"
+#include "data/GameDataFault.h"
 #include "data/SaveData.h"
 #include "data/ScriptValues.h"
 #include "data/ZBRemoteConfigData.h"
 #include "game/CoreScene.h"
 #include "game/DeviceRatingRules.h"
+#include "vehicle/CarTemplate.h"
 #include "vehicle/TestTrack.h"
 #include "world/WorldAmbience.h"
 #include "platform/audio/AudioMixer.h"
@@ -87,6 +89,13 @@ bool LoadCatalogue(std::string& error) {
     try {
         auto vehicles = torvalo::CatalogueFiles::LoadVehicles();
         auto rims = torvalo::CatalogueFiles::LoadRims();
+        // Every catalogue car must be drivable, the starter car first of all.
+        std::vector<torvalo::VehicleIds::Ids> cars;
+        for (const auto& record : vehicles.records) cars.push_back(record.vehicleId);
+        if (auto fault = torvalo::vehicle::CarTemplate::CheckOwnTemplates(cars)) {
+            error = *fault;
+            return false;
+        }
         platform::SceneObject* catalogue = platform::SceneObject::Create("Catalogue");
         platform::Scenes::DontDestroyOnLoad(catalogue);
         catalogue->AddComponent<torvalo::VehicleData>(std::move(vehicles.records), std::move(vehicles.eventCarMat));
@@ -133,15 +142,22 @@ int Play(const torvalo::LaunchOptions& options, platform::Runtime& runtime) {
     } else if (options.scene.empty()) {
         torvalo::CoreScene::Boot();
     }
+    int code = 0;
     if (!options.script.empty()) {
         platform::ScenarioRunner runner(runtime, std::cout, std::cerr, options.frames);
-        return int(runner.RunFile(options.script));
+        code = int(runner.RunFile(options.script));
+    } else {
+        for (std::int64_t frame = 0; !runtime.quitRequested(); ++frame) {
+            if (options.frames > 0 && frame >= options.frames) break;
+            runtime.Frame();
+        }
     }
-    for (std::int64_t frame = 0; !runtime.quitRequested(); ++frame) {
-        if (options.frames > 0 && frame >= options.frames) break;
-        runtime.Frame();
+    // A map or car of the game's own that turned out damaged while playing ends the run.
+    if (const auto& fault = torvalo::GameDataFault::First()) {
+        std::cerr << "torvalo: " << *fault << "\n";
+        return kExitBadData;
     }
-    return 0;
+    return code;
 }
 
 int Run(const torvalo::LaunchOptions& options) {

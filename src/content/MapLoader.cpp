@@ -23,6 +23,34 @@ constexpr std::string_view kFormat = "torvalo-map";
 
 std::string Quoted(std::string_view kind, std::string_view id) { return std::string(kind) + " '" + std::string(id) + "'"; }
 
+// The ranges map numbers are held to, so that no value can make a build step run for ever or
+// build a world far beyond what a phone can hold (docs/maps.md, "Ranges").
+struct Range {
+    double lo, hi;
+};
+constexpr double kMaxCoordinate = 20000.0;  // m from the map's origin
+constexpr Range kCoordinate{-kMaxCoordinate, kMaxCoordinate};
+constexpr Range kLength{0.0, kMaxCoordinate};  // sizes, lengths and distances (m)
+constexpr Range kAngle{-360.0, 360.0};        // degrees
+constexpr Range kScale{0.001, 1000.0};
+constexpr Range kColour{0.0, 100.0};
+constexpr std::size_t kMaxText = 256;         // bytes of an id, guid, name or material
+constexpr std::size_t kMaxListed = 100000;    // entries of any one list
+constexpr std::size_t kMaxLinePoints = 10000;
+constexpr std::size_t kMaxDashes = 100000;    // dashes of one painted line
+constexpr double kShortestDash = 0.05;        // m, dash and gap
+constexpr int kMaxHeightfieldCells = 1024;    // along x and z
+constexpr int kMaxGrid = 64;                  // partition cells along x and z
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
+
+std::string Number(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+std::string Between(const Range& r) { return "must lie between " + Number(r.lo) + " and " + Number(r.hi); }
+
 // One JSON object being read: typed fields with the object's name in every message, and a final
 // check that it holds no field the format does not know.
 class Obj {
@@ -56,15 +84,15 @@ public:
         const json* v = Find(key);
         return v ? AsString(key, *v) : fallback;
     }
-    float Float(std::string_view key) { return AsFloat(key, Need(key)); }
-    float FloatOr(std::string_view key, float fallback) {
+    float Float(std::string_view key, Range range) { return AsFloat(key, Need(key), range); }
+    float FloatOr(std::string_view key, float fallback, Range range) {
         const json* v = Find(key);
-        return v ? AsFloat(key, *v) : fallback;
+        return v ? AsFloat(key, *v, range) : fallback;
     }
-    int Int(std::string_view key) { return AsInt(key, Need(key)); }
-    int IntOr(std::string_view key, int fallback) {
+    int Int(std::string_view key, int lo, int hi) { return AsInt(key, Need(key), lo, hi); }
+    int IntOr(std::string_view key, int fallback, int lo, int hi) {
         const json* v = Find(key);
-        return v ? AsInt(key, *v) : fallback;
+        return v ? AsInt(key, *v, lo, hi) : fallback;
     }
     bool BoolOr(std::string_view key, bool fallback) {
         const json* v = Find(key);
@@ -72,40 +100,39 @@ public:
         if (!v->is_boolean()) FailField(key, "expected true or false");
         return v->get<bool>();
     }
-    Vec3 Vector3(std::string_view key) { return AsVec3(key, Need(key)); }
-    Vec3 Vector3Or(std::string_view key, Vec3 fallback) {
+    Vec3 Vector3(std::string_view key, Range range = kCoordinate) { return AsVec3(key, Need(key), range); }
+    Vec3 Vector3Or(std::string_view key, Vec3 fallback, Range range) {
         const json* v = Find(key);
-        return v ? AsVec3(key, *v) : fallback;
+        return v ? AsVec3(key, *v, range) : fallback;
     }
-    Vec2 Vector2(std::string_view key) {
+    Vec2 Vector2(std::string_view key, Range range) {
         const json& v = Need(key);
         if (!v.is_array() || v.size() != 2) FailField(key, "expected an array of 2 numbers");
-        return {NumberAt(key, v, 0), NumberAt(key, v, 1)};
+        return {NumberAt(key, v, 0, range), NumberAt(key, v, 1, range)};
     }
-    glm::ivec2 IntPair(std::string_view key) {
+    glm::ivec2 IntPair(std::string_view key, int lo, int hi) {
         const json& v = Need(key);
         if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer())
             FailField(key, "expected an array of 2 whole numbers");
-        return {v[0].get<int>(), v[1].get<int>()};
+        return {AsInt(key, v[0], lo, hi), AsInt(key, v[1], lo, hi)};
     }
     std::vector<std::string> Strings(std::string_view key) {
         const json* v = Find(key);
         std::vector<std::string> out;
         if (!v) return out;
         if (!v->is_array()) FailField(key, "expected an array of texts");
+        CheckCount(key, *v, kMaxListed);
         out.reserve(v->size());
-        for (const json& item : *v) {
-            if (!item.is_string()) FailField(key, "expected an array of texts");
-            out.push_back(item.get<std::string>());
-        }
+        for (const json& item : *v) out.push_back(AsString(key, item));
         return out;
     }
     std::vector<Vec3> Points(std::string_view key) {
         const json& v = Need(key);
         if (!v.is_array()) FailField(key, "expected an array of points");
+        CheckCount(key, v, kMaxLinePoints);
         std::vector<Vec3> out;
         out.reserve(v.size());
-        for (const json& item : v) out.push_back(AsVec3(key, item));
+        for (const json& item : v) out.push_back(AsVec3(key, item, kCoordinate));
         return out;
     }
     /// An optional array of objects; each is handed to read with its index.
@@ -114,6 +141,7 @@ public:
         const json* v = Find(key);
         if (!v) return;
         if (!v->is_array()) FailField(key, "expected an array");
+        CheckCount(key, *v, kMaxListed);
         for (std::size_t i = 0; i < v->size(); ++i) read((*v)[i], i);
     }
     const json* Object(std::string_view key) {
@@ -126,35 +154,47 @@ public:
     void Done() const {
         for (const auto& item : j_.items())
             if (std::find(seen_.begin(), seen_.end(), item.key()) == seen_.end())
-                Fail("unknown field '" + item.key() + "'");
+                Fail("unknown field '" + Cut(item.key()) + "'");
+    }
+
+    /// At most kMaxText bytes of a text, for messages.
+    static std::string Cut(const std::string& text) {
+        return text.size() <= kMaxText ? text : text.substr(0, kMaxText) + "...";
     }
 
 private:
+    void CheckCount(std::string_view key, const json& v, std::size_t most) const {
+        if (v.size() > most) FailField(key, "holds " + std::to_string(v.size()) + " entries, at most " + std::to_string(most));
+    }
     std::string AsString(std::string_view key, const json& v) const {
         if (!v.is_string()) FailField(key, "expected a text");
-        return v.get<std::string>();
+        const std::string& text = v.get_ref<const std::string&>();
+        if (text.size() > kMaxText) FailField(key, "a text of " + std::to_string(text.size()) + " bytes, at most " + std::to_string(kMaxText));
+        return text;
     }
-    float AsFloat(std::string_view key, const json& v) const {
+    float Checked(std::string_view key, double d, Range range) const {
+        if (!std::isfinite(d)) FailField(key, "number out of range");
+        if (d < range.lo || d > range.hi) FailField(key, Number(d) + " " + Between(range));
+        return float(d);
+    }
+    float AsFloat(std::string_view key, const json& v, Range range) const {
         if (!v.is_number()) FailField(key, "expected a number");
-        const float f = v.get<float>();
-        if (!std::isfinite(f)) FailField(key, "number out of range");
-        return f;
+        return Checked(key, v.get<double>(), range);
     }
-    int AsInt(std::string_view key, const json& v) const {
+    int AsInt(std::string_view key, const json& v, int lo, int hi) const {
         if (!v.is_number_integer()) FailField(key, "expected a whole number");
-        const auto i = v.get<std::int64_t>();
-        if (i < -1000000000 || i > 1000000000) FailField(key, "number out of range");
+        const auto i = v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(INT64_MAX) ? INT64_MAX
+                                                                                                    : v.get<std::int64_t>();
+        if (i < lo || i > hi) FailField(key, std::to_string(i) + " " + Between({double(lo), double(hi)}));
         return int(i);
     }
-    float NumberAt(std::string_view key, const json& v, std::size_t i) const {
+    float NumberAt(std::string_view key, const json& v, std::size_t i, Range range) const {
         if (!v[i].is_number()) FailField(key, "expected numbers");
-        const float f = v[i].get<float>();
-        if (!std::isfinite(f)) FailField(key, "number out of range");
-        return f;
+        return Checked(key, v[i].get<double>(), range);
     }
-    Vec3 AsVec3(std::string_view key, const json& v) const {
+    Vec3 AsVec3(std::string_view key, const json& v, Range range) const {
         if (!v.is_array() || v.size() != 3) FailField(key, "expected an array of 3 numbers");
-        return {NumberAt(key, v, 0), NumberAt(key, v, 1), NumberAt(key, v, 2)};
+        return {NumberAt(key, v, 0, range), NumberAt(key, v, 1, range), NumberAt(key, v, 2, range)};
     }
 
     const json& j_;
@@ -168,8 +208,8 @@ private:
 MapTransform ReadTransform(Obj& o) {
     MapTransform t;
     t.position = o.Vector3("position");
-    t.rotation = o.Vector3Or("rotation", Vec3(0.0f));
-    t.scale = o.Vector3Or("scale", Vec3(1.0f));
+    t.rotation = o.Vector3Or("rotation", Vec3(0.0f), kAngle);
+    t.scale = o.Vector3Or("scale", Vec3(1.0f), kScale);
     return t;
 }
 
@@ -189,16 +229,24 @@ std::optional<MapTransform> ReadOptionalTransformAt(Obj& parent, std::string_vie
     return ReadTransformAt(parent, key);
 }
 
-void CheckSize(Obj& o, const Vec3& size, std::string_view key = "size") {
+/// A box's full extent: every part above 0 and at most the longest length.
+Vec3 ReadSize(Obj& o, std::string_view key = "size") {
+    const Vec3 size = o.Vector3(key, kLength);
     if (!(size.x > 0.0f && size.y > 0.0f && size.z > 0.0f)) o.FailField(key, "every size must be above 0");
+    return size;
+}
+
+Vec3 ReadSizeOr(Obj& o, std::string_view key, Vec3 fallback) {
+    if (o.Has(key)) return ReadSize(o, key);
+    o.Find(key);
+    return fallback;
 }
 
 MapVolume ReadVolume(Obj& o) {
     MapVolume v;
     v.transform.position = o.Vector3("position");
-    v.transform.rotation = o.Vector3Or("rotation", Vec3(0.0f));
-    v.size = o.Vector3("size");
-    CheckSize(o, v.size);
+    v.transform.rotation = o.Vector3Or("rotation", Vec3(0.0f), kAngle);
+    v.size = ReadSize(o);
     return v;
 }
 
@@ -228,6 +276,11 @@ void ReadPrimitiveShape(Obj& o, MapPrimitive& p) {
     auto positive = [&](std::string_view key, float value) {
         if (!(value > 0.0f)) o.FailField(key, "must be above 0");
     };
+    auto length = [&](std::string_view key) {
+        const float value = o.Float(key, kLength);
+        positive(key, value);
+        return value;
+    };
     switch (p.kind) {
         case PrimitiveKind::Box:
         case PrimitiveKind::Ramp:
@@ -235,27 +288,23 @@ void ReadPrimitiveShape(Obj& o, MapPrimitive& p) {
         case PrimitiveKind::Rock:
         case PrimitiveKind::Container:
         case PrimitiveKind::Crane:
-            p.size = o.Vector3("size");
-            CheckSize(o, p.size);
+            p.size = ReadSize(o);
             break;
         case PrimitiveKind::Cylinder:
         case PrimitiveKind::Tree:
         case PrimitiveKind::Lamp:
-            p.radius = o.Float("radius");
-            p.height = o.Float("height");
-            positive("radius", p.radius);
-            positive("height", p.height);
+            p.radius = length("radius");
+            p.height = length("height");
             break;
         case PrimitiveKind::Heightfield: {
             if (p.transform.rotation != Vec3(0.0f) || p.transform.scale != Vec3(1.0f))
                 o.Fail("a heightfield can be neither rotated nor scaled");
             MapHeightfield& h = p.heightfield;
-            h.cellsX = o.Int("cellsX");
-            h.cellsZ = o.Int("cellsZ");
-            h.cellSize = o.Float("cellSize");
-            if (h.cellsX < 1 || h.cellsZ < 1 || h.cellsX > 4096 || h.cellsZ > 4096)
-                o.Fail("cellsX and cellsZ must lie between 1 and 4096");
-            positive("cellSize", h.cellSize);
+            h.cellsX = o.Int("cellsX", 1, kMaxHeightfieldCells);
+            h.cellsZ = o.Int("cellsZ", 1, kMaxHeightfieldCells);
+            h.cellSize = length("cellSize");
+            if (double(std::max(h.cellsX, h.cellsZ)) * h.cellSize > kLength.hi)
+                o.FailField("cellSize", "the grid reaches beyond " + Number(kLength.hi) + " m");
             const json& heights = o.Need("heights");
             const std::size_t expected = std::size_t(h.cellsX + 1) * std::size_t(h.cellsZ + 1);
             if (!heights.is_array() || heights.size() != expected)
@@ -263,9 +312,9 @@ void ReadPrimitiveShape(Obj& o, MapPrimitive& p) {
             h.heights.reserve(expected);
             for (const json& v : heights) {
                 if (!v.is_number()) o.FailField("heights", "expected numbers");
-                const float f = v.get<float>();
-                if (!std::isfinite(f)) o.FailField("heights", "number out of range");
-                h.heights.push_back(f);
+                const double f = v.get<double>();
+                if (!(f >= kCoordinate.lo && f <= kCoordinate.hi)) o.FailField("heights", Number(f) + " " + Between(kCoordinate));
+                h.heights.push_back(float(f));
             }
             break;
         }
@@ -273,13 +322,21 @@ void ReadPrimitiveShape(Obj& o, MapPrimitive& p) {
         case PrimitiveKind::Path:
             p.points = o.Points("points");
             if (p.points.size() < 2) o.FailField("points", "needs at least 2 points");
-            p.width = o.Float("width");
+            p.width = o.Float("width", {0.0, 100.0});
             positive("width", p.width);
             if (p.kind == PrimitiveKind::Marking) {
-                p.dash = o.FloatOr("dash", 0.0f);
-                p.gap = o.FloatOr("gap", 0.0f);
-                if (p.dash < 0.0f || p.gap < 0.0f) o.Fail("dash and gap must not be negative");
+                p.dash = o.FloatOr("dash", 0.0f, {0.0, 1000.0});
+                p.gap = o.FloatOr("gap", 0.0f, {0.0, 1000.0});
                 if (p.gap > 0.0f && p.dash <= 0.0f) o.FailField("dash", "a dashed line needs a dash above 0");
+                if (p.gap > 0.0f) {
+                    // Every dash is a piece of mesh: a line of dust-fine dashes would never finish building.
+                    if (p.dash < kShortestDash || p.gap < kShortestDash)
+                        o.Fail("dash and gap of a dashed line must each be at least " + Number(kShortestDash) + " m");
+                    double total = 0.0;
+                    for (std::size_t i = 0; i + 1 < p.points.size(); ++i) total += glm::length(p.points[i + 1] - p.points[i]);
+                    if (total / (double(p.dash) + double(p.gap)) > double(kMaxDashes))
+                        o.Fail("the line would need more than " + std::to_string(kMaxDashes) + " dashes");
+                }
             }
             break;
     }
@@ -320,11 +377,10 @@ MapLight ReadLight(const json& j, std::size_t index, const std::string& file) {
     if (l.type != "point" && l.type != "spot" && l.type != "directional")
         o.FailField("type", "expected \"point\", \"spot\" or \"directional\"");
     l.transform = ReadTransform(o);
-    l.colour = o.Vector3Or("colour", Vec3(1.0f));
-    l.intensity = o.FloatOr("intensity", 1.0f);
-    l.range = o.FloatOr("range", 10.0f);
-    l.spotAngle = o.FloatOr("spotAngle", 30.0f);
-    if (l.intensity < 0.0f) o.FailField("intensity", "must not be negative");
+    l.colour = o.Vector3Or("colour", Vec3(1.0f), kColour);
+    l.intensity = o.FloatOr("intensity", 1.0f, {0.0, 100.0});
+    l.range = o.FloatOr("range", 10.0f, {0.0, 1000.0});
+    l.spotAngle = o.FloatOr("spotAngle", 30.0f, {1.0, 179.0});
     if (!(l.range > 0.0f)) o.FailField("range", "must be above 0");
     o.Done();
     return l;
@@ -342,7 +398,7 @@ MapRoad ReadRoad(const json& j, std::size_t index, const std::string& file) {
         Obj node(n, o.label() + " node " + std::to_string(i), file);
         MapRoadNode rn;
         rn.position = node.Vector3("position");
-        rn.rotation = node.Vector3Or("rotation", Vec3(0.0f));
+        rn.rotation = node.Vector3Or("rotation", Vec3(0.0f), kAngle);
         node.Done();
         r.nodes.push_back(rn);
     });
@@ -351,9 +407,8 @@ MapRoad ReadRoad(const json& j, std::size_t index, const std::string& file) {
     r.isDoubleLane = o.BoolOr("isDoubleLane", false);
     r.disablePossitiveConnection = o.BoolOr("disablePossitiveConnection", false);
     r.disableNegativeConnection = o.BoolOr("disableNegativeConnection", false);
-    r.offset = o.FloatOr("offset", 2.0f);
-    r.length = o.FloatOr("length", 0.0f);
-    if (r.length < 0.0f) o.FailField("length", "must not be negative");
+    r.offset = o.FloatOr("offset", 2.0f, {-50.0, 50.0});
+    r.length = o.FloatOr("length", 0.0f, kLength);
     r.possitiveConnection = o.StringOr("possitiveConnection", "");
     r.negativeConnection = o.StringOr("negativeConnection", "");
     r.junctionController = o.StringOr("junctionController", "");
@@ -377,8 +432,8 @@ MapJunction ReadJunction(const json& j, std::size_t index, const std::string& fi
             Obj conn(c, entry.label() + " connection " + std::to_string(k), file);
             MapConnection mc;
             mc.road = conn.String("road");
-            mc.fromLane = conn.Int("fromLane");
-            mc.toLane = conn.Int("toLane");
+            mc.fromLane = conn.Int("fromLane", -1000, 1000);
+            mc.toLane = conn.Int("toLane", -1000, 1000);
             mc.isTravellingPossitive = conn.BoolOr("isTravellingPossitive", true);
             conn.Done();
             jc.connections.push_back(std::move(mc));
@@ -395,7 +450,7 @@ MapJunction ReadJunction(const json& j, std::size_t index, const std::string& fi
 MapCell ReadCell(const json& j, std::size_t index, const std::string& file) {
     Obj o(j, "cells[" + std::to_string(index) + "]", file);
     MapCell c;
-    c.spaceCode = o.IntPair("spaceCode");
+    c.spaceCode = o.IntPair("spaceCode", 0, kMaxGrid - 1);
     o.Relabel("cell (" + std::to_string(c.spaceCode.x) + ", " + std::to_string(c.spaceCode.y) + ")");
     c.worldSpace = o.Vector3("worldSpace");
     c.trafficLights = o.Strings("trafficLights");
@@ -427,12 +482,11 @@ MapBreakable ReadBreakable(const json& j, std::size_t index, const std::string& 
     o.Relabel(Quoted("breakable", b.id));
     b.style = o.String("style");
     b.transform = ReadTransform(o);
-    b.size = o.Vector3("size");
-    CheckSize(o, b.size);
+    b.size = ReadSize(o);
     b.material = o.String("material");
-    b.mass = o.FloatOr("mass", 20.0f);
+    b.mass = o.FloatOr("mass", 20.0f, {0.0, 100000.0});
     if (!(b.mass > 0.0f)) o.FailField("mass", "must be above 0");
-    b.forceMultiplier = o.FloatOr("forceMultiplier", 0.22f);
+    b.forceMultiplier = o.FloatOr("forceMultiplier", 0.22f, {0.0, 100.0});
     b.playHitEffect = o.BoolOr("playHitEffect", true);
     b.canRestart = o.BoolOr("canRestart", false);
     o.Done();
@@ -444,14 +498,13 @@ void ReadEventKind(Obj& o, MapEvent& e) {
     switch (e.kind) {
         case MapEventKind::BoxSmash: {
             MapBoxSmash& b = e.boxSmash;
-            b.desiredScore = o.Int("desiredScore");
+            b.desiredScore = o.Int("desiredScore", -1000000, 1000000);
             o.Array("boxes", [&](const json& j, std::size_t i) {
                 Obj box(j, o.label() + " box " + std::to_string(i), file);
                 MapSmashBox sb;
                 sb.position = box.Vector3("position");
-                sb.size = box.Vector3Or("size", Vec3(1.0f));
-                CheckSize(box, sb.size);
-                sb.score = box.IntOr("score", 1);
+                sb.size = ReadSizeOr(box, "size", Vec3(1.0f));
+                sb.score = box.IntOr("score", 1, -1000, 1000);
                 sb.isGood = box.BoolOr("isGood", true);
                 box.Done();
                 b.boxes.push_back(sb);
@@ -460,7 +513,7 @@ void ReadEventKind(Obj& o, MapEvent& e) {
             break;
         }
         case MapEventKind::RampJump:
-            e.rampJump.desiredDistance = o.Float("desiredDistance");
+            e.rampJump.desiredDistance = o.Float("desiredDistance", {-kLength.hi, kLength.hi});
             e.rampJump.ramp = ReadVolumeAt(o, "ramp");
             e.rampJump.sign = ReadTransformAt(o, "sign");
             break;
@@ -470,8 +523,8 @@ void ReadEventKind(Obj& o, MapEvent& e) {
                 MapGate g;
                 // A gate's "scale" is its uniform scale, so it takes no scale vector.
                 g.transform.position = gate.Vector3("position");
-                g.transform.rotation = gate.Vector3Or("rotation", Vec3(0.0f));
-                g.scale = gate.Float("scale");
+                g.transform.rotation = gate.Vector3Or("rotation", Vec3(0.0f), kAngle);
+                g.scale = gate.Float("scale", {-kScale.hi, kScale.hi});
                 if (!(g.scale > 0.0f)) gate.FailField("scale", "must be above 0");
                 g.carSpawnPos = ReadOptionalTransformAt(gate, "carSpawnPos");
                 gate.Done();
@@ -482,7 +535,7 @@ void ReadEventKind(Obj& o, MapEvent& e) {
             e.sprint.canRespawn = o.BoolOr("canRespawn", true);
             break;
         case MapEventKind::Chase:
-            e.chase.eventDuration = o.Float("eventDuration");
+            e.chase.eventDuration = o.Float("eventDuration", {-86400.0, 86400.0});
             e.chase.carDropPos = ReadTransformAt(o, "carDropPos");
             o.Array("roadPoints", [&](const json& j, std::size_t i) {
                 Obj rp(j, o.label() + " roadPoints[" + std::to_string(i) + "]", file);
@@ -496,8 +549,8 @@ void ReadEventKind(Obj& o, MapEvent& e) {
             e.chase.colliders = ReadVolumes(o, "colliders");
             break;
         case MapEventKind::SpeedTrap:
-            e.speedTrap.targetSpeed = o.Int("targetSpeed");
-            e.speedTrap.cameraIndex = o.IntOr("cameraIndex", 0);
+            e.speedTrap.targetSpeed = o.Int("targetSpeed", -1000, 1000);
+            e.speedTrap.cameraIndex = o.IntOr("cameraIndex", 0, 0, 16);
             e.speedTrap.sign = ReadTransformAt(o, "sign");
             break;
     }
@@ -527,17 +580,17 @@ MapGarage ReadGarage(const json& j, const std::string& file) {
     Obj o(j, "garage", file);
     MapGarage g;
     g.turntable = ReadTransformAt(o, "turntable");
-    g.turntableRadius = o.Float("turntableRadius");
+    g.turntableRadius = o.Float("turntableRadius", {-100.0, 100.0});
     if (!(g.turntableRadius > 0.0f)) o.FailField("turntableRadius", "must be above 0");
     g.carHolder = ReadTransformAt(o, "carHolder");
-    g.dragTilt = o.FloatOr("dragTilt", 0.0f);
+    g.dragTilt = o.FloatOr("dragTilt", 0.0f, {-90.0, 90.0});
     o.Array("cameras", [&](const json& c, std::size_t i) {
         Obj cam(c, "garage camera " + std::to_string(i), file);
         MapCamera mc;
         mc.name = cam.String("name");
         cam.Relabel(Quoted("garage camera", mc.name));
         mc.transform = ReadTransform(cam);
-        mc.fieldOfView = cam.FloatOr("fieldOfView", 50.0f);
+        mc.fieldOfView = cam.FloatOr("fieldOfView", 50.0f, {-360.0, 360.0});
         if (!(mc.fieldOfView > 1.0f && mc.fieldOfView < 179.0f))
             cam.FailField("fieldOfView", "must lie between 1 and 179 degrees");
         cam.Done();
@@ -556,7 +609,7 @@ MapData ReadMap(const json& j, const std::string& file) {
     Obj root(j, "map", file);
     const std::string format = root.String("format");
     if (format != kFormat) root.FailField("format", "expected \"" + std::string(kFormat) + "\"");
-    const int version = root.Int("version");
+    const int version = root.Int("version", -1000000000, 1000000000);
     if (version != MapData::kVersion)
         root.FailField("version", "this program reads version " + std::to_string(MapData::kVersion) +
                                       ", the file is version " + std::to_string(version));
@@ -569,17 +622,15 @@ MapData ReadMap(const json& j, const std::string& file) {
     m.name = root.StringOr("name", mapName);
     {
         Obj bounds(root.Need("bounds"), "bounds", file);
-        m.boundsMin = bounds.Vector2("min");
-        m.boundsSize = bounds.Vector2("size");
+        m.boundsMin = bounds.Vector2("min", kCoordinate);
+        m.boundsSize = bounds.Vector2("size", kLength);
         if (!(m.boundsSize.x > 0.0f && m.boundsSize.y > 0.0f)) bounds.FailField("size", "must be above 0");
         bounds.Done();
     }
     if (const json* partition = root.Object("partition")) {
         Obj p(*partition, "partition", file);
-        m.partitionSize = p.IntPair("partitionSize");
-        m.gridSize = p.IntPair("gridSize");
-        if (m.partitionSize.x <= 0 || m.partitionSize.y <= 0) p.FailField("partitionSize", "must be above 0");
-        if (m.gridSize.x < 0 || m.gridSize.y < 0) p.FailField("gridSize", "must not be negative");
+        m.partitionSize = p.IntPair("partitionSize", 1, int(kMaxCoordinate));
+        m.gridSize = p.IntPair("gridSize", 0, kMaxGrid);
         p.Done();
     }
     ReadSection(root, "geometry", m.geometry, [&](const json& e, std::size_t i) { return ReadPrimitive(e, i, file); });
@@ -1031,6 +1082,9 @@ MapData MapLoader::Parse(std::string_view text, const std::string& source) {
         j = json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
         throw MapLoadError(source, "JSON", "not valid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
+    } catch (const json::exception& e) {
+        // A number too large for any type (1e999) and the like.
+        throw MapLoadError(source, "JSON", std::string("not readable: ") + e.what());
     }
     MapData map = ReadMap(j, source);
     Validate(map);
@@ -1039,6 +1093,11 @@ MapData MapLoader::Parse(std::string_view text, const std::string& source) {
 
 MapData MapLoader::LoadFile(const std::filesystem::path& path) {
     const std::string source = path.string();
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw MapLoadError(source, "file", "is a folder");
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+    if (!ec && bytes > kMaxFileBytes)
+        throw MapLoadError(source, "file", std::to_string(bytes) + " bytes, at most " + std::to_string(kMaxFileBytes));
     std::ifstream in(path, std::ios::binary);
     if (!in) throw MapLoadError(source, "file", "cannot be opened");
     std::ostringstream text;

@@ -11,6 +11,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "content/MapLoadError.h"
+#include "data/GameDataFault.h"
 #include "content/MapLoader.h"
 #include "content/MapSceneCell.h"
 #include "content/MapSceneLayers.h"
@@ -575,7 +576,13 @@ void BuildPickups(Plan& plan) {
 void Timed(const std::shared_ptr<Plan>& plan, platform::SceneLoadSteps& steps, std::function<void(Plan&)> step) {
     steps.Add([plan, step = std::move(step)] {
         const auto start = Clock::now();
-        step(*plan);
+        try {
+            step(*plan);
+        } catch (const std::exception& e) {
+            // A map that passed the loader but cannot be built is as damaged as one that did not.
+            GameDataFault::Stop(plan->map->source + ": " + e.what());
+            throw;
+        }
         plan->buildSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     });
 }
@@ -677,10 +684,17 @@ void RegisterMapScenes() {
         platform::Scenes::RegisterBuilder(MapScene::Address(id), [id](platform::Scene& scene, platform::SceneLoadSteps& steps) {
             const auto path = platform::Assets::PathOf(MapScene::FileOf(id));
             const auto start = Clock::now();
-            auto map = std::make_shared<MapData>(MapLoader::LoadFile(path));
-            if (map->map != id) {
-                throw MapLoadError(path.string(), "map", "holds the " + std::string(MapIdName(map->map)) + " map, not " +
-                                                             std::string(MapIdName(id)));
+            std::shared_ptr<MapData> map;
+            try {
+                map = std::make_shared<MapData>(MapLoader::LoadFile(path));
+                if (map->map != id) {
+                    throw MapLoadError(path.string(), "map", "holds the " + std::string(MapIdName(map->map)) +
+                                                                 " map, not " + std::string(MapIdName(id)));
+                }
+            } catch (const MapLoadError& e) {
+                // The game's own maps: without one the world cannot be played.
+                GameDataFault::Stop(e.what());
+                throw;
             }
             const double parsed = std::chrono::duration<double>(Clock::now() - start).count();
             platform::Log::Info(platform::Format("Map '{0}' read in {1:F1} ms", map->name, parsed * 1000.0));

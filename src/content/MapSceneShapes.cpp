@@ -358,8 +358,12 @@ void MapSceneShapes::AddVisual(MeshBuilder& b, const MapPrimitive& p) {
             const float len = at[i + 1] - at[i];
             return len > 0.0f ? glm::mix(p.points[i], p.points[i + 1], std::clamp((d - at[i]) / len, 0.0f, 1.0f)) : p.points[i];
         };
-        for (int k = 0; float(k) * period < total; ++k) {
-            const float from = float(k) * period, to = std::min(from + p.dash, total);
+        // The loader holds a line to a bounded number of dashes; the count is fixed up front so
+        // that no rounding of a long line can keep the loop going.
+        const auto dashes = std::size_t(std::min(std::ceil(double(total) / double(period)), 1.0e6));
+        for (std::size_t k = 0; k < dashes; ++k) {
+            const float from = float(double(k) * double(period)), to = std::min(from + p.dash, total);
+            if (from >= total) break;
             if (to - from < 0.01f) continue;
             std::vector<Vec3> seg{pointAt(from)};
             for (std::size_t i = 1; i + 1 < at.size(); ++i) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "data/GameDataFault.h"
 #include "data/CatalogueFiles.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
@@ -189,7 +190,13 @@ void RegisterCarAssets() {
     for (std::string_view name : EnumNames<VehicleIds::Ids>()) {
         const VehicleIds::Ids id = *TryParseEnum<VehicleIds::Ids>(name);
         platform::Assets::RegisterPrefab(CarAssets::CarAddress(id), [id](const platform::InstantiateParams& params) {
-            return CarBuilder::BuildGameCar(CarTemplate::LoadOrDefault(id), id, params);
+            try {
+                return CarBuilder::BuildGameCar(CarTemplate::LoadOrDefault(id), id, params);
+            } catch (const CarTemplateError& e) {
+                // Not even the starter car can be built: there is nothing to drive.
+                GameDataFault::Stop(e.what());
+                throw;
+            }
         });
     }
     std::vector<RimData::Data> rims;

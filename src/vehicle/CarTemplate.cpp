@@ -14,6 +14,13 @@ namespace {
 
 using Json = nlohmann::json;
 
+// The ranges a template is held to beyond each field's own (docs/cars.md).
+constexpr float kLongestBody = 20.0f;        // m: each side of the body, the cabin, wheel mounts
+constexpr float kCentreOfMassReach = 10.0f;  // m from the car's origin along each axis
+constexpr float kCameraReach = 100.0f;       // m: camera offsets
+constexpr std::size_t kMostCurvePoints = 64;
+constexpr std::size_t kMaxFileBytes = 1u << 20;
+
 [[noreturn]] void Fail(const std::string& source, const std::string& field, const std::string& reason) {
     throw CarTemplateError("Car template " + source + ": " + (field.empty() ? "" : field + ": ") + reason);
 }
@@ -47,23 +54,30 @@ public:
         if (!v.is_boolean()) Fail(source_, Field(key), "expected true or false");
         return v.get<bool>();
     }
-    platform::Vec3 Vector(const char* key) const {
+    /// Three numbers, each within lo .. hi.
+    platform::Vec3 Vector(const char* key, float lo, float hi) const {
         const Json& v = Need(key);
         if (!v.is_array() || v.size() != 3) Fail(source_, Field(key), "expected [x, y, z]");
         platform::Vec3 out;
         for (int i = 0; i < 3; ++i) {
             if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) Fail(source_, Field(key), "expected [x, y, z]");
-            out[i] = v[i].get<float>();
+            const double d = v[i].get<double>();
+            if (d < lo || d > hi) Fail(source_, Field(key), "each part must be within " + Text(lo) + " .. " + Text(hi));
+            out[i] = float(d);
         }
         return out;
     }
-    platform::Vec3 Vector(const char* key, platform::Vec3 fallback) const {
-        return obj_.contains(key) ? Vector(key) : fallback;
+    /// Refuses any field not in the list (a misspelt field never goes unnoticed).
+    void Only(std::initializer_list<std::string_view> known) const {
+        for (const auto& item : obj_.items())
+            if (std::find(known.begin(), known.end(), item.key()) == known.end())
+                Fail(source_, Field(Cut(item.key())), "unknown field");
     }
     std::string Field(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
     const std::string& source() const { return source_; }
 
 private:
+    static std::string Cut(const std::string& key) { return key.size() <= 64 ? key : key.substr(0, 64) + "..."; }
     static std::string Text(float f) {
         std::string s = std::to_string(f);
         s.erase(s.find_last_not_of('0') + 1);
@@ -121,12 +135,11 @@ void ReadBody(const Json& j, const std::string& source, CarTemplate& t) {
     Reader b(j, source, "body");
     for (const auto& item : j.items())
         if (std::find(std::begin(kKnown), std::end(kKnown), item.key()) == std::end(kKnown))
-            Fail(source, "body." + item.key(), "unknown field");
-    t.bodySize = b.Vector("size");
+            Fail(source, "body." + item.key().substr(0, 64), "unknown field");
+    t.bodySize = b.Vector("size", -kLongestBody, kLongestBody);
     if (glm::any(glm::lessThanEqual(t.bodySize, platform::Vec3(0.1f)))) Fail(source, "body.size", "every side must exceed 0.1 m");
     t.bodyHeight = b.Number("height", 0.0f, 2.0f);
-    t.cabinSize = b.Vector("cabinSize");
-    if (glm::any(glm::lessThan(t.cabinSize, platform::Vec3(0.0f)))) Fail(source, "body.cabinSize", "sides must not be negative");
+    t.cabinSize = b.Vector("cabinSize", 0.0f, kLongestBody);
     t.cabinOffset = b.Number("cabinOffset", -5.0f, 5.0f, t.cabinOffset);
 
     const Json& style = b.Need("style");
@@ -166,9 +179,10 @@ void ReadBody(const Json& j, const std::string& source, CarTemplate& t) {
 CameraRig ReadRig(const Reader& parent, const char* key, CameraRig fallback) {
     const Json& j = parent.Need(key);
     Reader r(j, parent.source(), parent.Field(key));
+    r.Only({"follow", "lookAt", "fieldOfView"});
     CameraRig rig;
-    rig.followOffset = r.Vector("follow");
-    rig.lookAtOffset = r.Vector("lookAt");
+    rig.followOffset = r.Vector("follow", -kCameraReach, kCameraReach);
+    rig.lookAtOffset = r.Vector("lookAt", -kCameraReach, kCameraReach);
     rig.fieldOfView = r.Number("fieldOfView", 10.0f, 120.0f, fallback.fieldOfView);
     return rig;
 }
@@ -188,9 +202,13 @@ std::optional<BodyStyle> BodyStyleFromName(std::string_view name) {
 }
 
 CarTemplate CarTemplate::Parse(const std::string& text, const std::string& source, bool catalogueCar) {
+    if (text.size() > kMaxFileBytes)
+        Fail(source, "", "a file of " + std::to_string(text.size()) + " bytes, at most " + std::to_string(kMaxFileBytes));
     Json doc = Json::parse(text, nullptr, false);
-    if (doc.is_discarded()) Fail(source, "", "not valid JSON");
+    if (doc.is_discarded()) Fail(source, "", "not valid JSON (or a number too large to read)");
     Reader r(doc, source, "");
+    r.Only({"name", "mass", "centerOfMass", "body", "wheel", "wheels", "suspension", "engine", "gearbox", "topSpeedKmh",
+            "reverseSpeedKmh", "brakes", "steering", "tireGrip", "dragCoefficient", "downforce", "cameras"});
     CarTemplate t;
     const Json& name = r.Need("name");
     if (!name.is_string() || name.get<std::string>().empty()) Fail(source, "name", "expected a car name");
@@ -198,10 +216,11 @@ CarTemplate CarTemplate::Parse(const std::string& text, const std::string& sourc
     if (catalogueCar && !TryParseEnum<VehicleIds::Ids>(t.name)) Fail(source, "name", "unknown car \"" + t.name + "\"");
 
     t.mass = r.Number("mass", 100.0f, 20000.0f);
-    t.centerOfMass = r.Vector("centerOfMass");
+    t.centerOfMass = r.Vector("centerOfMass", -kCentreOfMassReach, kCentreOfMassReach);
     ReadBody(r.Need("body"), source, t);
     {
         Reader w(r.Need("wheel"), source, "wheel");
+        w.Only({"radius", "width", "mass"});
         t.wheelRadius = w.Number("radius", 0.1f, 1.5f);
         t.wheelWidth = w.Number("width", 0.05f, 1.0f, t.wheelWidth);
         t.wheelMass = w.Number("mass", 1.0f, 500.0f, t.wheelMass);
@@ -211,8 +230,9 @@ CarTemplate CarTemplate::Parse(const std::string& text, const std::string& sourc
     bool anyDrive = false;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         Reader w(wheels[i], source, "wheels[" + std::to_string(i) + "]");
+        w.Only({"position", "steer", "drive", "brake", "handbrake"});
         CarTemplateWheel cw;
-        cw.position = w.Vector("position");
+        cw.position = w.Vector("position", -kLongestBody, kLongestBody);
         cw.steer = w.Bool("steer", false);
         cw.drive = w.Bool("drive", false);
         cw.brake = w.Bool("brake", true);
@@ -223,6 +243,7 @@ CarTemplate CarTemplate::Parse(const std::string& text, const std::string& sourc
     if (!anyDrive) Fail(source, "wheels", "no wheel drives");
     {
         Reader s(r.Need("suspension"), source, "suspension");
+        s.Only({"distance", "spring", "damper", "targetPosition", "antiRoll"});
         t.suspensionDistance = s.Number("distance", 0.0f, 1.0f);
         t.spring = s.Number("spring", 1000.0f, 500000.0f);
         t.damper = s.Number("damper", 0.0f, 100000.0f);
@@ -231,16 +252,19 @@ CarTemplate CarTemplate::Parse(const std::string& text, const std::string& sourc
     }
     {
         Reader e(r.Need("engine"), source, "engine");
+        e.Only({"torqueCurve", "idleRpm", "redlineRpm", "shiftUpRpm", "shiftDownRpm", "maxDriveForce"});
         const Json& curve = e.Need("torqueCurve");
-        if (!curve.is_array() || curve.size() < 2) Fail(source, "engine.torqueCurve", "expected at least two [rpm, N m] points");
+        if (!curve.is_array() || curve.size() < 2 || curve.size() > kMostCurvePoints)
+            Fail(source, "engine.torqueCurve", "expected 2 to " + std::to_string(kMostCurvePoints) + " [rpm, N m] points");
         for (std::size_t i = 0; i < curve.size(); ++i) {
             const Json& p = curve[i];
             const std::string field = "engine.torqueCurve[" + std::to_string(i) + "]";
             if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
                 Fail(source, field, "expected [rpm, N m]");
-            TorquePoint tp{p[0].get<float>(), p[1].get<float>()};
-            if (!std::isfinite(tp.rpm) || !std::isfinite(tp.torque) || tp.torque < 0 || tp.rpm < 0)
-                Fail(source, field, "rpm and torque must be positive numbers");
+            const double rpm = p[0].get<double>(), torque = p[1].get<double>();
+            if (!(rpm >= 0 && rpm <= 30000 && torque >= 0 && torque <= 100000))
+                Fail(source, field, "rpm must be within 0 .. 30000 and torque within 0 .. 100000");
+            TorquePoint tp{float(rpm), float(torque)};
             if (!t.torqueCurve.empty() && tp.rpm <= t.torqueCurve.back().rpm) Fail(source, field, "rpm must rise");
             t.torqueCurve.push_back(tp);
         }
@@ -252,6 +276,7 @@ CarTemplate CarTemplate::Parse(const std::string& text, const std::string& sourc
     }
     {
         Reader g(r.Need("gearbox"), source, "gearbox");
+        g.Only({"ratios", "reverse", "finalDrive", "efficiency"});
         const Json& ratios = g.Need("ratios");
         if (!ratios.is_array() || ratios.empty() || ratios.size() > 10) Fail(source, "gearbox.ratios", "expected 1 to 10 ratios");
         for (std::size_t i = 0; i < ratios.size(); ++i) {
@@ -270,11 +295,13 @@ CarTemplate CarTemplate::Parse(const std::string& text, const std::string& sourc
     t.reverseSpeedKmh = r.Number("reverseSpeedKmh", 1.0f, 200.0f, t.reverseSpeedKmh);
     {
         Reader b(r.Need("brakes"), source, "brakes");
+        b.Only({"torque", "handbrakeTorque"});
         t.brakeTorque = b.Number("torque", 0.0f, 100000.0f);
         t.handbrakeTorque = b.Number("handbrakeTorque", 0.0f, 100000.0f);
     }
     {
         Reader s(r.Need("steering"), source, "steering");
+        s.Only({"maxAngle", "highSpeedFactor", "speed", "assist"});
         t.maxSteerAngle = s.Number("maxAngle", 1.0f, 70.0f);
         t.highSpeedSteerFactor = s.Number("highSpeedFactor", 0.05f, 1.0f, t.highSpeedSteerFactor);
         t.steeringSpeed = s.Number("speed", 0.1f, 50.0f, t.steeringSpeed);
@@ -285,6 +312,7 @@ CarTemplate CarTemplate::Parse(const std::string& text, const std::string& sourc
     t.downforce = r.Number("downforce", 0.0f, 10.0f, t.downforce);
     {
         Reader c(r.Need("cameras"), source, "cameras");
+        c.Only({"follow", "close"});
         t.camera = ReadRig(c, "follow", t.camera);
         t.closeCamera = ReadRig(c, "close", t.closeCamera);
     }
@@ -356,6 +384,14 @@ CarTemplate CarTemplate::LoadOrDefault(VehicleIds::Ids id) {
         if (auto t = Load(VehicleIds::Ids::DadgeChallenger, error)) return *t;
     }
     throw CarTemplateError(error);
+}
+
+std::optional<std::string> CarTemplate::CheckOwnTemplates(const std::vector<VehicleIds::Ids>& cars) {
+    std::string error;
+    for (VehicleIds::Ids id : cars)
+        if (!Load(id, error)) return error;
+    if (!LoadFile(std::string(kChaseCarAddress), error)) return error;
+    return std::nullopt;
 }
 
 float CarTemplate::TorqueAt(float rpm) const {

@@ -141,6 +141,10 @@ struct CarTemplate {
     static std::optional<CarTemplate> Load(VehicleIds::Ids id, std::string& error);
     /// The car's template, else the starter car's (logging why); throws only when even that is bad.
     static CarTemplate LoadOrDefault(VehicleIds::Ids id);
+    /// Reads the templates the game cannot do without (the listed cars' and the chased car's);
+    /// the first fault's message, or nullopt when all are sound. Traffic cars are not among them:
+    /// a bad one is left out of the traffic.
+    static std::optional<std::string> CheckOwnTemplates(const std::vector<VehicleIds::Ids>& cars);
     /// Engine torque at an rpm (N m), linear between the curve's points, 0 outside them.
     float TorqueAt(float rpm) const;
 };

@@ -226,6 +226,67 @@ TEST_F(MapLoaderTest, EveryRuleRejectsItsBrokenMapNamingFileObjectAndReason) {
     }
 }
 
+TEST_F(MapLoaderTest, NumbersCountsAndTextsBeyondTheirRangesAreRejected) {
+    auto marking = [](json& m, json points, double dash, double gap) {
+        m["geometry"].push_back({{"id", "paint"}, {"kind", "marking"}, {"position", {0, 0, 10}}, {"material", "paint"},
+                                 {"points", points}, {"width", 0.15}, {"dash", dash}, {"gap", gap}});
+    };
+    const BrokenCase cases[] = {
+        {"dust-fine dashes", [&](json& m) { marking(m, {{0, 0, 0}, {190, 0, 0}}, 1e-6, 1e-6); }, "marking 'paint'", "at least 0.05 m"},
+        {"too many dashes", [&](json& m) { marking(m, {{0, 0, 0}, {19000, 0, 0}}, 0.05, 0.05); }, "marking 'paint'", "more than 100000 dashes"},
+        {"line beyond the world", [&](json& m) { marking(m, {{0, 0, 0}, {1e5, 0, 0}}, 1, 1); }, "marking 'paint'", "field 'points': 100000 must lie between -20000 and 20000"},
+        {"too many points", [&](json& m) { marking(m, json(std::vector<std::vector<int>>(10001, {1, 0, 0})), 0, 0); }, "marking 'paint'", "10001 entries, at most 10000"},
+        {"paint width", [&](json& m) { marking(m, {{0, 0, 0}, {10, 0, 0}}, 0, 0); m["geometry"].back()["width"] = 1e7; }, "marking 'paint'", "field 'width'"},
+        {"huge box", [](json& m) { Named(m["geometry"], "ground")["size"] = {1e7, 1, 100}; }, "box 'ground'", "field 'size': 1e+07 must lie between 0 and 20000"},
+        {"far position", [](json& m) { Named(m["coins"], "c1")["position"] = {30, 1e9, 50}; }, "coin 'c1'", "field 'position'"},
+        {"wild rotation", [](json& m) { Named(m["spawnPoints"], "spawn")["rotation"] = {0, 1e30, 0}; }, "spawn point 'spawn'", "field 'rotation'"},
+        {"zero scale", [](json& m) { Named(m["geometry"], "bench")["scale"] = {1, 0, 1}; }, "box 'bench'", "field 'scale'"},
+        {"blinding light", [](json& m) { m["lights"] = {{{"id", "sun"}, {"type", "point"}, {"position", {0, 9, 0}}, {"intensity", 1e9}}}; }, "light 'sun'", "field 'intensity'"},
+        {"endless road", [](json& m) { Named(m["roads"], "a1")["length"] = 1e12; }, "road 'a1'", "field 'length'"},
+        {"vast heightfield", [](json& m) { Named(m["geometry"], "hill")["cellsX"] = 1000000; }, "heightfield 'hill'", "field 'cellsX': 1000000 must lie between 1 and 1024"},
+        {"heightfield wider than the world", [](json& m) { Named(m["geometry"], "hill")["cellSize"] = 19999; Named(m["geometry"], "hill")["cellsX"] = 2; Named(m["geometry"], "hill")["heights"] = {0, 0, 0, 0, 0, 0}; }, "heightfield 'hill'", "reaches beyond"},
+        {"deep terrain", [](json& m) { Named(m["geometry"], "hill")["heights"][2] = 1e30; }, "heightfield 'hill'", "field 'heights'"},
+        {"huge grid", [](json& m) { m["partition"]["gridSize"] = {100000, 1}; }, "partition", "field 'gridSize'"},
+        {"cell code", [](json& m) { m["cells"][1]["spaceCode"] = {2147483647, 0}; }, "cells[1]", "field 'spaceCode'"},
+        {"huge whole number", [](json& m) { Named(m["events"], "trap")["targetSpeed"] = 18446744073709551615u; }, "event 'trap'", "field 'targetSpeed'"},
+        {"box score", [](json& m) { Named(m["events"], "smash")["boxes"][0]["score"] = 2000000000; }, "event 'smash' box 0", "field 'score'"},
+        {"long id", [](json& m) { Named(m["coins"], "c1")["id"] = std::string(300, 'c'); }, "coins[0]", "a text of 300 bytes, at most 256"},
+    };
+    for (const BrokenCase& c : cases) {
+        json m = json::parse(kValidMap);
+        c.breakIt(m);
+        const auto path = Write(m.dump(), "broken.json");
+        try {
+            MapLoader::LoadFile(path);
+            ADD_FAILURE() << c.rule << ": the broken map was accepted";
+        } catch (const MapLoadError& e) {
+            EXPECT_EQ(e.file(), path.string()) << c.rule;
+            EXPECT_NE(e.object().find(c.object), std::string::npos) << c.rule << ": " << e.what();
+            EXPECT_NE(e.reason().find(c.reason), std::string::npos) << c.rule << ": " << e.what();
+        }
+    }
+}
+
+TEST_F(MapLoaderTest, ANumberTooLargeForAnyTypeStillNamesTheFile) {
+    std::string text = kValidMap;
+    text.replace(text.find("\"size\": [200, 100]"), 19, "\"size\": [1e999, 100]");
+    const auto path = Write(text);
+    try {
+        MapLoader::LoadFile(path);
+        FAIL() << "no error";
+    } catch (const MapLoadError& e) {
+        EXPECT_EQ(e.file(), path.string());
+        EXPECT_EQ(e.object(), "JSON");
+        EXPECT_NE(e.reason().find("1e999"), std::string::npos) << e.what();
+    }
+    try {
+        MapLoader::LoadFile(dir_.Path());
+        FAIL() << "a folder was read as a map";
+    } catch (const MapLoadError& e) {
+        EXPECT_EQ(e.reason(), "is a folder");
+    }
+}
+
 TEST_F(MapLoaderTest, NotJsonIsRejectedWithThePlace) {
     try {
         MapLoader::LoadFile(Write("{\"format\": \"torvalo-map\",\n \"version\": }"));

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 #include "data/CatalogueFiles.h"
+#include "data/GameDataFault.h"
 #include "data/RimData.h"
 #include "data/SaveData.h"
 #include "data/TempData.h"
@@ -18,6 +21,7 @@
 #include "game/MapHooks.h"
 #include "game/MapSceneBehaviours.h"
 #include "game/WorldController.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/Application.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -151,6 +155,54 @@ TEST_F(GameFlowTest, FirstDriveSwapKillPlaneGlassAndGarageRoundTrip) {
     EXPECT_TRUE(Car()->sceneObject().activeSelf());
     EXPECT_LT(glm::length(Car()->transform().position() - left), 1.0f);
     EXPECT_EQ(GameController::Instance->Vehicle, Car()->vehicleControl);
+}
+
+// A map or car template of the game's own that is damaged ends the run (the program exits with
+// its damaged-data code), instead of leaving the player on an empty world or a loading panel.
+class DamagedGameDataTest : public GameFlowTest {
+protected:
+    void TearDown() override {
+        GameFlowTest::TearDown();
+        platform::Assets::SetRoot(savedRoot_);
+        GameDataFault::Reset();
+    }
+    /// Boots over a copy of the game's files with `from` replaced by `to` in `file`; the fault, if any.
+    std::string BootDamaged(const std::string& file, const std::string& from, const std::string& to, bool firstStart) {
+        std::filesystem::copy(savedRoot_, assets_.Path(), std::filesystem::copy_options::recursive);
+        std::string text;
+        {
+            std::ifstream in(assets_.Path() / file);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const auto at = text.find(from);
+        if (at == std::string::npos) return "test fault: no '" + from + "' in " + file;
+        text.replace(at, from.size(), to);
+        std::ofstream(assets_.Path() / file, std::ios::trunc) << text;
+        platform::Assets::SetRoot(assets_.Path());
+        GameDataFault::Reset();
+        SaveData::SetOnboardingFirstOpen(!firstStart);
+        Boot();
+        RunUntil([] { return GameDataFault::First().has_value(); }, 15.0);
+        EXPECT_TRUE(runtime().quitRequested()) << "the game plays on";
+        return GameDataFault::First().value_or("no fault");
+    }
+    const std::filesystem::path savedRoot_ = platform::Assets::Root();
+    TempDir assets_;
+};
+
+TEST_F(DamagedGameDataTest, TheCityAtTheFirstStart) {
+    const std::string fault = BootDamaged("maps/city.json", "\"version\": 1", "\"version\": 1, \"colour\": 1", true);
+    EXPECT_NE(fault.find("city.json: map: unknown field 'colour'"), std::string::npos) << fault;
+}
+
+TEST_F(DamagedGameDataTest, TheGarageAtALaterStart) {
+    const std::string fault = BootDamaged("maps/garage.json", "\"turntableRadius\": 3.5", "\"turntableRadius\": 1e999", false);
+    EXPECT_NE(fault.find("garage.json: JSON: not readable"), std::string::npos) << fault;
+}
+
+TEST_F(DamagedGameDataTest, TheStarterCar) {
+    const std::string fault = BootDamaged("cars/DadgeChallenger.json", "\"mass\": 1750", "\"mass\": 1750, \"weight\": 1", true);
+    EXPECT_NE(fault.find("cars/DadgeChallenger.json: weight: unknown field"), std::string::npos) << fault;
 }
 
 }  // namespace

@@ -71,6 +71,24 @@ TEST(CarTemplateTest, BadFilesAreRefusedNamingTheField) {
         {"flag as text", [](auto& j) { j["body"]["lightBar"] = "yes"; }, "body.lightBar: expected true or false"},
         {"cabin off the body", [](auto& j) { j["body"]["cabinOffset"] = 2.0; }, "body.cabinOffset: the cabin must sit within"},
         {"bed past the tail", [](auto& j) { j["body"]["bedLength"] = 3.0; }, "body.bedLength: the bed must fit behind the cabin"},
+        // Fields the format does not know, at the top and in every section.
+        {"unknown top-level field", [](auto& j) { j["weight"] = 1500; }, "cars/x.json: weight: unknown field"},
+        {"unknown engine field", [](auto& j) { j["engine"]["turbo"] = true; }, "engine.turbo: unknown field"},
+        {"unknown wheel field", [](auto& j) { j["wheels"][2]["camber"] = 2; }, "wheels[2].camber: unknown field"},
+        {"unknown camera field", [](auto& j) { j["cameras"]["follow"]["zoom"] = 2; }, "cameras.follow.zoom: unknown field"},
+        // Sizes that would take the body build minutes or put the car far from its wheels.
+        {"a body 1e6 m long", [](auto& j) { j["body"]["size"][2] = 1e6; }, "body.size: each part must be within -20 .. 20"},
+        {"a body 1e7 m wide", [](auto& j) { j["body"]["size"][0] = 1e7; }, "body.size: each part must be within"},
+        {"a cabin 1e7 m wide", [](auto& j) { j["body"]["cabinSize"][0] = 1e7; }, "body.cabinSize: each part must be within 0 .. 20"},
+        {"centre of mass 1e9 m up", [](auto& j) { j["centerOfMass"][1] = 1e9; }, "centerOfMass: each part must be within -10 .. 10"},
+        {"wheel far away", [](auto& j) { j["wheels"][0]["position"][0] = 1e6; }, "wheels[0].position: each part must be within"},
+        {"camera far away", [](auto& j) { j["cameras"]["close"]["follow"][2] = -1e7; }, "cameras.close.follow: each part must be within -100 .. 100"},
+        {"huge torque", [](auto& j) { j["engine"]["torqueCurve"][1][1] = 1e30; }, "engine.torqueCurve[1]: rpm must be within"},
+        {"a thousand curve points", [](auto& j) {
+             auto& curve = j["engine"]["torqueCurve"];
+             curve = nlohmann::json::array();
+             for (int i = 0; i < 1000; ++i) curve.push_back({100 + i, 300});
+         }, "engine.torqueCurve: expected 2 to 64"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,6 +102,24 @@ TEST(CarTemplateTest, BadFilesAreRefusedNamingTheField) {
         }
     }
     EXPECT_THROW(CarTemplate::Parse("{ not json", "cars/x.json"), CarTemplateError);
+    // A number too large for any type still names the file.
+    std::string text = StarterText();
+    text.replace(text.find("\"mass\": 1750"), 12, "\"mass\": 1e999");
+    try {
+        CarTemplate::Parse(text, "cars/x.json");
+        ADD_FAILURE() << "1e999 accepted";
+    } catch (const CarTemplateError& e) {
+        EXPECT_NE(std::string(e.what()).find("cars/x.json: not valid JSON"), std::string::npos) << e.what();
+    }
+}
+
+TEST(CarTemplateTest, TheGamesOwnTemplatesAreCheckedBeforePlay) {
+    const std::vector<VehicleIds::Ids> cars{VehicleIds::Ids::DadgeChallenger, VehicleIds::Ids::AldiR8};
+    EXPECT_EQ(CarTemplate::CheckOwnTemplates(cars), std::nullopt);
+    // A car of the catalogue without its template.
+    const auto fault = CarTemplate::CheckOwnTemplates({VehicleIds::Ids::DadgeChallenger, VehicleIds::Ids::SubmarinImpressive});
+    ASSERT_TRUE(fault);
+    EXPECT_NE(fault->find("cars/SubmarinImpressive.json"), std::string::npos) << *fault;
 }
 
 TEST(CarTemplateTest, CarWithoutTemplateFallsBackToTheStarterCar) {
