@@ -84,8 +84,29 @@ json& Named(json& list, const std::string& id) {
     throw std::logic_error("no " + id + " in the test map");
 }
 
+struct BrokenCase {
+    const char* rule;
+    std::function<void(json&)> breakIt;
+    const char* object;  // expected to be part of the error's object
+    const char* reason;  // expected to be part of the error's reason
+};
+
 class MapLoaderTest : public ::testing::Test {
 protected:
+    /// The valid map broken one way must be refused naming this file, the object and the reason.
+    void ExpectRejected(const BrokenCase& c) {
+        json m = json::parse(kValidMap);
+        c.breakIt(m);
+        const auto path = Write(m.dump(1), "broken.json");
+        try {
+            MapLoader::LoadFile(path);
+            ADD_FAILURE() << c.rule << ": the broken map was accepted";
+        } catch (const MapLoadError& e) {
+            EXPECT_EQ(e.file(), path.string()) << c.rule;
+            EXPECT_NE(e.object().find(c.object), std::string::npos) << c.rule << ": " << e.what();
+            EXPECT_NE(e.reason().find(c.reason), std::string::npos) << c.rule << ": " << e.what();
+        }
+    }
     std::filesystem::path Write(const std::string& text, const std::string& name = "map.json") {
         const auto path = dir_.Path() / name;
         std::ofstream(path) << text;
@@ -135,13 +156,6 @@ TEST_F(MapLoaderTest, MissingFileIsRejectedWithItsName) {
         EXPECT_EQ(e.reason(), "cannot be opened");
     }
 }
-
-struct BrokenCase {
-    const char* rule;
-    std::function<void(json&)> breakIt;
-    const char* object;  // expected to be part of the error's object
-    const char* reason;  // expected to be part of the error's reason
-};
 
 TEST_F(MapLoaderTest, EveryRuleRejectsItsBrokenMapNamingFileObjectAndReason) {
     const BrokenCase cases[] = {
@@ -211,19 +225,7 @@ TEST_F(MapLoaderTest, EveryRuleRejectsItsBrokenMapNamingFileObjectAndReason) {
         {"border leads away", [](json& m) { Named(m["borders"], "out")["mapToSwitchTo"] = "City"; }, "border 'out'", "leads to the map it stands in"},
         {"garage section only in the garage", [](json& m) { m["garage"] = json::parse(kValidGarage)["garage"]; }, "garage", "only the garage map"},
     };
-    for (const BrokenCase& c : cases) {
-        json m = json::parse(kValidMap);
-        c.breakIt(m);
-        const auto path = Write(m.dump(1), "broken.json");
-        try {
-            MapLoader::LoadFile(path);
-            ADD_FAILURE() << c.rule << ": the broken map was accepted";
-        } catch (const MapLoadError& e) {
-            EXPECT_EQ(e.file(), path.string()) << c.rule;
-            EXPECT_NE(e.object().find(c.object), std::string::npos) << c.rule << ": " << e.what();
-            EXPECT_NE(e.reason().find(c.reason), std::string::npos) << c.rule << ": " << e.what();
-        }
-    }
+    for (const BrokenCase& c : cases) ExpectRejected(c);
 }
 
 TEST_F(MapLoaderTest, NumbersCountsAndTextsBeyondTheirRangesAreRejected) {
@@ -252,19 +254,7 @@ TEST_F(MapLoaderTest, NumbersCountsAndTextsBeyondTheirRangesAreRejected) {
         {"box score", [](json& m) { Named(m["events"], "smash")["boxes"][0]["score"] = 2000000000; }, "event 'smash' box 0", "field 'score'"},
         {"long id", [](json& m) { Named(m["coins"], "c1")["id"] = std::string(300, 'c'); }, "coins[0]", "a text of 300 bytes, at most 256"},
     };
-    for (const BrokenCase& c : cases) {
-        json m = json::parse(kValidMap);
-        c.breakIt(m);
-        const auto path = Write(m.dump(), "broken.json");
-        try {
-            MapLoader::LoadFile(path);
-            ADD_FAILURE() << c.rule << ": the broken map was accepted";
-        } catch (const MapLoadError& e) {
-            EXPECT_EQ(e.file(), path.string()) << c.rule;
-            EXPECT_NE(e.object().find(c.object), std::string::npos) << c.rule << ": " << e.what();
-            EXPECT_NE(e.reason().find(c.reason), std::string::npos) << c.rule << ": " << e.what();
-        }
-    }
+    for (const BrokenCase& c : cases) ExpectRejected(c);
 }
 
 TEST_F(MapLoaderTest, ANumberTooLargeForAnyTypeStillNamesTheFile) {
