@@ -22,6 +22,7 @@
 #include "data/CatalogueFiles.h"
 #include "data/GameDataFault.h"
 #include "data/SaveData.h"
+#include "data/SaveNotices.h"
 #include "data/ScriptValues.h"
 #include "data/ZBRemoteConfigData.h"
 #include "game/CoreScene.h"
@@ -42,6 +43,7 @@ namespace {
 constexpr int kExitBadUsage = 2;
 constexpr int kExitDataFolder = 3;
 constexpr int kExitBadData = 4;
+constexpr int kExitUnsaved = 5;
 
 /// Headless: a virtual clock and nothing drawn; --render: the same clock with SDL's offscreen
 /// driver; otherwise a real window with sound.
@@ -168,6 +170,8 @@ int Run(const torvalo::LaunchOptions& options) {
         return kExitDataFolder;
     }
     platform::Log::SetFile((dataDir / "torvalo.log").string());
+    torvalo::SaveNotices::ReportMovedAside(platform::Prefs::MovedAside());
+    torvalo::SaveNotices::WatchStore();
 
     auto backend = CreateBackend(options, error);
     if (!backend) {
@@ -196,8 +200,13 @@ int Run(const torvalo::LaunchOptions& options) {
     sound.reset();
     // A clean quit keeps the distance driven since the game last lost focus.
     torvalo::SaveData::FlushDeferred();
+    // Changes the disk kept refusing are lost with the process: say so in the exit code.
+    const bool saved = platform::Prefs::Close();
     platform::Log::SetFile({});
-    platform::Prefs::Close();
+    if (!saved) {
+        std::cerr << "torvalo: progress could not be saved\n";
+        if (code == 0) code = kExitUnsaved;
+    }
     return code;
 }
 

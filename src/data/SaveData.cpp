@@ -1,6 +1,9 @@
 #include "data/SaveData.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "data/TempData.h"
@@ -11,19 +14,25 @@
 namespace torvalo {
 namespace {
 
+constexpr std::int32_t kMaxBalance = std::numeric_limits<std::int32_t>::max();
+// Further than any car could be driven (about 25 000 times round the Earth).
+constexpr float kMaxDistanceKm = 1.0e9f;
+
 // The class-wide typed values, created on first use (so that no other initialisation can run
 // before the callback lists they join).
 struct Record {
-    SaveData::ZBSaveInt coins{"Coins", 0};
-    SaveData::ZBSaveInt gems{"Gems", 10};
-    SaveData::ZBSaveFloat distanceTravelled{"DistanceTravelled", 0.f, true};
-    SaveData::ZBSaveInt eventsCompleted{"EventsCompleted", 0};
-    SaveData::ZBSaveInt rewardedVideosWatched{"RewardedVideosWatched", 0};
-    SaveData::ZBSaveInt sfxVolume{"SfxVolume", 100};
-    SaveData::ZBSaveInt musicVolume{"MusicVolume", 100};
+    // Counts and balances are never negative, volumes lie in 0..100 and a distance is a finite
+    // number of kilometres: a stored number outside that reads as the default (logged).
+    SaveData::ZBSaveInt coins{"Coins", 0, 0, kMaxBalance};
+    SaveData::ZBSaveInt gems{"Gems", 10, 0, kMaxBalance};
+    SaveData::ZBSaveFloat distanceTravelled{"DistanceTravelled", 0.f, true, 0.f, kMaxDistanceKm};
+    SaveData::ZBSaveInt eventsCompleted{"EventsCompleted", 0, 0, kMaxBalance};
+    SaveData::ZBSaveInt rewardedVideosWatched{"RewardedVideosWatched", 0, 0, kMaxBalance};
+    SaveData::ZBSaveInt sfxVolume{"SfxVolume", 100, 0, 100};
+    SaveData::ZBSaveInt musicVolume{"MusicVolume", 100, 0, 100};
     SaveData::ZBSaveEnum<VehicleIds::Ids> currentVehicle{"CurrentVehicle", VehicleIds::Ids::DadgeChallenger};
     SaveData::ZBSaveBool hasRated{"HasRated", false};
-    SaveData::ZBSaveInt dailyRewards{"DailyReward", 0};
+    SaveData::ZBSaveInt dailyRewards{"DailyReward", 0, 0, kMaxBalance};
     SaveData::ZBSaveDateTime lastDateOpened{"LastDateOpened"};
     SaveData::ZBSaveBool hasSeenGarage{"HasSeenGarage", false};
     SaveData::ZBSaveBool onboardingFirstOpen{"OnboardingFirstOpen", false};
@@ -94,7 +103,15 @@ void SaveData::SetCoins(int value) {
     onCoinCollected.Invoke();
 }
 
+void SaveData::AddCoins(std::int64_t amount) { SetCoins(Saturated(Coins(), amount)); }
+
 int SaveData::Gems() { return R().gems.Value(); }
+void SaveData::AddGems(std::int64_t amount) { SetGems(Saturated(Gems(), amount)); }
+
+std::int32_t SaveData::Saturated(std::int32_t balance, std::int64_t amount) {
+    const std::int64_t sum = std::int64_t(balance) + std::clamp<std::int64_t>(amount, -kMaxBalance, kMaxBalance);
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, kMaxBalance));
+}
 void SaveData::SetGems(int value) {
     R().gems.SetValue(value);
     currencyUpdated.Invoke();

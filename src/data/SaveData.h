@@ -2,6 +2,7 @@
 // The player's progress record: every value kept between runs, each a typed value with a fixed
 // store key and default, plus the change notifications the interface and the audio listen to.
 // Main thread only.
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,8 +58,14 @@ struct SaveData {
     // The progress record.
     static int Coins();
     static void SetCoins(int value);
+    /// Adds to (or, negative, takes from) the coins; the balance stays within 0..2147483647.
+    static void AddCoins(std::int64_t amount);
     static int Gems();
     static void SetGems(int value);
+    /// Adds to the gems like AddCoins.
+    static void AddGems(std::int64_t amount);
+    /// balance + amount held within 0..2147483647.
+    static std::int32_t Saturated(std::int32_t balance, std::int64_t amount);
     /// Total distance driven (km); deferred: reaches the store through WriteToPrefs.
     static float DistanceTravelled();
     static void SetDistanceTravelled(float km);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/Format.h"
 
@@ -83,11 +84,22 @@ SaveData::ZBSaveValue::~ZBSaveValue() { SaveData::resetIsLoaded.Unsubscribe(rese
 // --- integer ----------------------------------------------------------------------------------
 
 SaveData::ZBSaveInt::ZBSaveInt(std::string storeKey, std::int32_t defaultValue)
-    : ZBSaveValue(std::move(storeKey)), defaultVal(defaultValue) {}
+    : ZBSaveInt(std::move(storeKey), defaultValue, std::numeric_limits<std::int32_t>::min(),
+                std::numeric_limits<std::int32_t>::max()) {}
+
+SaveData::ZBSaveInt::ZBSaveInt(std::string storeKey, std::int32_t defaultValue, std::int32_t min, std::int32_t max)
+    : ZBSaveValue(std::move(storeKey)), defaultVal(defaultValue), min_(min), max_(max) {}
 
 std::int32_t SaveData::ZBSaveInt::Value() {
     if (!isLoaded) {
         thisValue = platform::Prefs::GetInt(key, defaultVal);
+        if (thisValue < min_ || thisValue > max_) {
+            save_codec::ReportUnreadable(key,
+                                         "stored number " + std::to_string(thisValue) + " is outside " +
+                                             std::to_string(min_) + " to " + std::to_string(max_),
+                                         std::to_string(defaultVal));
+            thisValue = defaultVal;
+        }
         isLoaded = true;
     }
     return thisValue;
@@ -104,7 +116,12 @@ SaveData::ZBSaveFloat::ZBSaveFloat(std::string storeKey, float defaultValue)
     : ZBSaveFloat(std::move(storeKey), defaultValue, false) {}
 
 SaveData::ZBSaveFloat::ZBSaveFloat(std::string storeKey, float defaultValue, bool deferred)
-    : ZBSaveValue(std::move(storeKey)), efficientWriteToPrefs(deferred), defaultVal(defaultValue) {
+    : ZBSaveFloat(std::move(storeKey), defaultValue, deferred, -std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::infinity()) {}
+
+SaveData::ZBSaveFloat::ZBSaveFloat(std::string storeKey, float defaultValue, bool deferred, float min, float max)
+    : ZBSaveValue(std::move(storeKey)), efficientWriteToPrefs(deferred), defaultVal(defaultValue), min_(min),
+      max_(max) {
     if (deferred) flushToken_ = SaveData::efficientWriteToPrefs.Subscribe([this] { SaveToPrefs(); });
 }
 
@@ -115,6 +132,16 @@ SaveData::ZBSaveFloat::~ZBSaveFloat() {
 float SaveData::ZBSaveFloat::Value() {
     if (!isLoaded) {
         thisValue = platform::Prefs::GetFloat(key, defaultVal);
+        // A range of its own rules out NaN (no comparison holds) and, when finite, the infinities.
+        const bool ranged = min_ > -std::numeric_limits<float>::infinity() ||
+                            max_ < std::numeric_limits<float>::infinity();
+        if (ranged && !(thisValue >= min_ && thisValue <= max_)) {
+            std::string text;
+            save_codec::Codec<float>::Append(text, thisValue);
+            save_codec::ReportUnreadable(key, "stored number " + text + " makes no sense here",
+                                         platform::FormatInvariant(defaultVal));
+            thisValue = defaultVal;
+        }
         isLoaded = true;
     }
     return thisValue;

@@ -123,12 +123,15 @@ private:
 class SaveData::ZBSaveInt final : public ZBSaveValue {
 public:
     ZBSaveInt(std::string key, std::int32_t defaultValue);
+    /// With the range a stored number must lie in to make sense; outside it reads as the default.
+    ZBSaveInt(std::string key, std::int32_t defaultValue, std::int32_t min, std::int32_t max);
     std::int32_t Value();
     void SetValue(std::int32_t value);
 
 private:
     std::int32_t thisValue = 0;
     std::int32_t defaultVal;
+    std::int32_t min_, max_;
 };
 
 /// A 32-bit float, stored as a float. A deferred one (efficientWriteToPrefs) reaches the store only
@@ -137,6 +140,9 @@ class SaveData::ZBSaveFloat final : public ZBSaveValue {
 public:
     ZBSaveFloat(std::string key, float defaultValue);
     ZBSaveFloat(std::string key, float defaultValue, bool deferred);
+    /// With the range a stored number must lie in to make sense: NaN, and anything outside
+    /// (infinities included), reads as the default.
+    ZBSaveFloat(std::string key, float defaultValue, bool deferred, float min, float max);
     ~ZBSaveFloat() override;
 
     float Value();
@@ -155,6 +161,7 @@ public:
 private:
     float thisValue = 0.f;
     float defaultVal;
+    float min_, max_;
     bool pending_ = false;
     platform::EventToken flushToken_;
 };

@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cmath>
+#include <set>
 #include <limits>
 
 #include "data/SaveValues.h"
+#include "platform/core/Format.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -21,32 +23,62 @@ constexpr int kNever = std::numeric_limits<std::int32_t>::max();
 struct Entry {
     std::string_view key;
     RemoteValue value;
+    // The numbers that make sense for a number-valued key; a remote number outside reads as the
+    // default (with one log line). Both zero: not a number.
+    double min = 0, max = 0;
 };
 
 // By RemoteConfigType value. The two values read as real numbers have real defaults, so that a
-// remote 12.5 fits them.
+// remote 12.5 fits them. The ranges are listed in docs/game-services.md.
 const std::array<Entry, EnumCount<Type>()>& Table() {
     static const std::array<Entry, EnumCount<Type>()> table{{
         {"example_configKey_1", RemoteValue(false)},
-        {"example_configKey_2", RemoteValue(1)},
+        {"example_configKey_2", RemoteValue(1), 0, 1000},
         {"example_configKey_3", RemoteValue("500,800,1600")},
         {"ShouldCoinsRespawn", RemoteValue(false)},
-        {"FixCarVideoStyle", RemoteValue(1)},
+        {"FixCarVideoStyle", RemoteValue(1), 0, 10},
         {"FixCarVideoFreq", RemoteValue("2,5")},
         {"FirstOpenStraightIntoGame", RemoteValue(true)},
-        {"AdCooldown", RemoteValue(30.0)},
+        {"AdCooldown", RemoteValue(30.0), 0, 3600},
         {"UseAltCarSpeed", RemoteValue(false)},
         {"FastWhileSteering", RemoteValue(false)},
         {"iOSFastTurn", RemoteValue(false)},
-        {"DayNightDuration", RemoteValue(8.0)},
-        {"ForceCurve", RemoteValue(0.2)},
-        {"MaxSteerAngle", RemoteValue(30)},
-        {"MoneyMultiplier", RemoteValue(100)},
-        {"TireFriction", RemoteValue(0.3)},
+        {"DayNightDuration", RemoteValue(8.0)},  // checked by its accessor: any positive number
+        {"ForceCurve", RemoteValue(0.2), 0, 1},
+        {"MaxSteerAngle", RemoteValue(30), 0, 90},
+        {"MoneyMultiplier", RemoteValue(100), 0, 100000},
+        {"TireFriction", RemoteValue(0.3), 0, 5},
         {"UseAltPortalSpawn", RemoteValue(false)},
-        {"PlaySpawnPoint", RemoteValue(0)},
+        {"PlaySpawnPoint", RemoteValue(0), 0, 1000},
     }};
     return table;
+}
+
+std::set<std::string_view>& WarnedKeys() {
+    static std::set<std::string_view> keys;
+    return keys;
+}
+
+/// The remote value when it is a number inside its key's range (or not a number at all);
+/// otherwise the default, with one log line per key and run.
+RemoteValue InRange(const Entry& entry, RemoteValue value) {
+    if (entry.min == 0 && entry.max == 0) return value;
+    const double number = value.AsDouble();
+    if (std::isfinite(number) && number >= entry.min && number <= entry.max) return value;
+    if (WarnedKeys().insert(entry.key).second) {
+        std::string line = "Remote value ";
+        line.append(entry.key)
+            .append(": ")
+            .append(value.AsText())
+            .append(" is outside ")
+            .append(platform::FormatInvariant(entry.min))
+            .append(" to ")
+            .append(platform::FormatInvariant(entry.max))
+            .append("; using the default ")
+            .append(entry.value.AsText());
+        platform::Log::Warning(line);
+    }
+    return entry.value;
 }
 
 std::vector<int>& ExampleList() {
@@ -104,8 +136,9 @@ RemoteValue ZBRemoteConfigData::DefaultOf(RemoteConfigType type) {
 }
 
 RemoteValue ZBRemoteConfigData::GetValue(RemoteConfigType type) {
-    if (platform::RemoteConfigService::IsCreated()) return platform::RemoteConfigService::GetValue(KeyOf(type));
-    return DefaultOf(type);
+    if (!IsDefined(type)) return RemoteValue();
+    if (!platform::RemoteConfigService::IsCreated()) return DefaultOf(type);
+    return InRange(Table()[static_cast<std::size_t>(type)], platform::RemoteConfigService::GetValue(KeyOf(type)));
 }
 
 void ZBRemoteConfigData::ReloadData() { _exampleLoaded = false; }
@@ -168,6 +201,7 @@ bool ZBRemoteConfigData::UseAltEventPosition() { return GetValue(Type::UseAltPor
 int ZBRemoteConfigData::PlayerSpawnPoint() { return GetValue(Type::PlayerSpawnPoint).AsInt(); }
 
 void ZBRemoteConfigData::ResetRunCaches() {
+    WarnedKeys().clear();
     _numOfFirstFixes = -1;
     _numOfFixes = -1;
     _exampleLoaded = false;

@@ -109,6 +109,8 @@ platform::Scene* CoreMap::SceneOf(Maps map) const {
 void CoreMap::SwitchMap(Maps nextMap, std::function<void()> onComplete) {
     if (nextMap == currentMap) return;
     isSwitchingScenes = true;
+    // The distance driven on the map being left reaches the store before the switch.
+    SaveData::WriteToPrefs();
     if (MapHooks::pauseGame) MapHooks::pauseGame(false);
     if (MapHooks::showIndicatorTo) MapHooks::showIndicatorTo(Maps::NotSet);
     StartRoutine(SwitchRoutine(nextMap, std::move(onComplete)));

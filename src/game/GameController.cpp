@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/SaveData.h"
+#include "data/SaveNotices.h"
 #include "data/TempData.h"
 #include "data/VehicleData.h"
 #include "data/ZBRemoteConfigData.h"
@@ -189,6 +190,16 @@ void GameController::Update() {
     TempData::playersPos = Vehicle ? Vehicle->transform().position() : platform::Vec3(0.0f);
     if (Menus()) Menus()->OnUpdate();
     if (messageBox) messageBox->OnUpdate();
+    ShowSaveNotice();
+}
+
+void GameController::ShowSaveNotice() {
+    // Once a menu is up and no loading panel covers it, one notice at a time.
+    if (!SaveNotices::HasPending() || ZBMsgBox::IsShowingDialog() || !messageBox) return;
+    if (LoadingPanel::Instance && LoadingPanel::Instance->IsShowing()) return;
+    MenuManager* menus = Menus();
+    if (!menus || !menus->CurrentMenu()) return;
+    if (auto notice = SaveNotices::Take()) ZBMsgBox::Show(notice->title, notice->message);
 }
 
 platform::Routine GameController::ISlowUpdate() {
@@ -199,6 +210,11 @@ platform::Routine GameController::ISlowUpdate() {
 }
 
 void GameController::SlowUpdateTick() {
+    // The distance driven waits in memory between flushes; a crash loses at most this much of it.
+    if (++secondsSinceDistanceFlush_ >= kDistanceFlushSeconds) {
+        secondsSinceDistanceFlush_ = 0;
+        SaveData::WriteToPrefs();
+    }
     MenuManager* menus = Menus();
     const bool hudOnTop = menus && !menus->MenuStack.empty() && menus->MenuStack.back() == menus->hudMenu;
     const bool eventRunning = isEventRunning && isEventRunning();
@@ -248,6 +264,7 @@ platform::Routine GameController::IStartGame(bool withTraffic) {
 }
 
 void GameController::EndGame() {
+    SaveData::WriteToPrefs();
     platform::Physics::autoSimulation = true;
     StartRoutine(IEndGame());
 }

@@ -84,8 +84,10 @@ public:
     };
     /// The poll's verdict for a thermal state and a frame's duration (s).
     static Performance PerformanceFor(platform::ThermalState state, double frameSeconds);
-    /// The slow update's advert offer and performance poll (one tick).
+    /// The slow update's distance flush, advert offer and performance poll (one tick).
     void SlowUpdateTick();
+    /// Seconds of slow updates between flushes of the distance driven to the store.
+    static constexpr int kDistanceFlushSeconds = 10;
 
     void Awake() override;
     void Start() override;
@@ -105,7 +107,10 @@ private:
     platform::Routine IWaitForConsentForm();
     void OnAgeChosen();
     void WireMapHooks();
+    /// Shows a queued save notice (damaged save, saving failed) over the first menu up.
+    void ShowSaveNotice();
 
+    int secondsSinceDistanceFlush_ = 0;
     std::vector<std::pair<platform::Event<>*, platform::EventToken>> plainTokens_;
     platform::EventToken blockerToken_{}, impressionToken_{}, thermalToken_{}, ageToken_{};
     bool wired_ = false, ageSubscribed_ = false, thermalSubscribed_ = false;

@@ -8,6 +8,7 @@
 #include "pickups/CoinController.h"
 #include "pickups/CoinUI.h"
 #include "pickups/PickupHooks.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/core/Format.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -100,9 +101,14 @@ void Coin::OnTriggerEnter(platform::Collider& other) {
         return;
     }
     const std::int32_t award = CoinsToBeAwardedOnCollection;
-    SaveData::SetCoins(SaveData::Coins() + award);
-    Flag().SetValue(true);
-    if (controller) controller->CoinCollected();
+    {
+        // Paid and marked taken (and the respawn clock started) in one commit: a crash between
+        // them would pay the same coin again at the next start.
+        platform::Prefs::Batch pickup;
+        SaveData::AddCoins(award);
+        Flag().SetValue(true);
+        if (controller) controller->CoinCollected();
+    }
     collecting_ = true;
     StartRoutine(ICollect());
     platform::AnalyticsService::LogEvent("Collectible", "value", "Coin");

@@ -4,6 +4,7 @@
 #include "pickups/Coin.h"
 #include "pickups/GemController.h"
 #include "pickups/PickupHooks.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/core/Clock.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/ParticleSystem.h"
@@ -36,11 +37,15 @@ void Gem::OnDisable() { collecting_ = false; }
 void Gem::OnTriggerEnter(platform::Collider& other) {
     if (!PickupHooks::IsPlayer(other) || collecting_ || IsCollected()) return;
     const std::int32_t award = GemsToBeAwardedOnCollection;
-    SaveData::SetGems(SaveData::Gems() + award);
-    Flag().SetValue(true);
-    if (!timeCollected_)
-        timeCollected_ = std::make_unique<SaveData::ZBSaveDateTime>(SaveData::GemTimeCollectedKey(guid));
-    timeCollected_->SetValue(platform::Clock::UtcNow());
+    {
+        // Paid, marked taken and dated in one commit, so that a crash cannot pay it twice.
+        platform::Prefs::Batch pickup;
+        SaveData::AddGems(award);
+        Flag().SetValue(true);
+        if (!timeCollected_)
+            timeCollected_ = std::make_unique<SaveData::ZBSaveDateTime>(SaveData::GemTimeCollectedKey(guid));
+        timeCollected_->SetValue(platform::Clock::UtcNow());
+    }
     if (controller) controller->GemCollected();
     collecting_ = true;
     StartRoutine(ICollect());

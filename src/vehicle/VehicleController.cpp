@@ -128,9 +128,19 @@ void VehicleController::OnUpdate() {
     if (!hasLastPosition_) ForgetLastPosition();
     const float moved = glm::length(p - lastPosition_);
     if (moved > 0.001f) {
-        if (!TempData::inGarage) SaveData::SetDistanceTravelled(SaveData::DistanceTravelled() + moved * 0.001f);
+        const float speed = body_ ? glm::length(body_->velocity()) : 0.0f;
+        const float driven = DrivenMetres(moved, speed, platform::Time::deltaTime());
+        if (!TempData::inGarage && driven > 0.0f)
+            SaveData::SetDistanceTravelled(SaveData::DistanceTravelled() + driven * 0.001f);
         lastPosition_ = p;
     }
+}
+
+float VehicleController::DrivenMetres(float moved, float speed, float frameSeconds) {
+    // A car at rest still shivers on its springs; and a jump in position the body's speed cannot
+    // explain is a teleport (a map switch, a reset), not driving.
+    if (speed < kRestingSpeed) return 0.0f;
+    return std::min(moved, speed * std::max(frameSeconds, 0.0f) * kDrivenSlack);
 }
 
 void VehicleController::ApplyFriction() {

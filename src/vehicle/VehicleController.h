@@ -118,6 +118,13 @@ private:
     void UpdateGearbox(float throttle, float dt);
     const GroundMaterial* GroundOf(const platform::WheelCollider& wheel) const;
     void ForgetLastPosition();
+    /// The part of a frame's movement (m) that counts as driven: none below walking pace, and no
+    /// more than the body's speed (m/s) explains over the frame (s).
+    static float DrivenMetres(float moved, float speed, float frameSeconds);
+    /// Below this speed (m/s) the car is at rest and its jitter is not distance.
+    static constexpr float kRestingSpeed = 0.5f;
+    /// How much more than speed × frame time a frame may add (the speed is sampled once a frame).
+    static constexpr float kDrivenSlack = 1.5f;
 
     CarTemplate template_;
     platform::Rigidbody* body_ = nullptr;

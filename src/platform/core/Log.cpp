@@ -13,7 +13,13 @@ struct LogState {
     std::uint64_t nextId = 1;
     bool echo = true;
     std::unique_ptr<std::ofstream> file;
+    // Lines written before the first log file was set (the start-up, which finds the data folder
+    // the file lives in), written to it when it opens.
+    std::vector<std::string> early;
+    bool hadFile = false;
 };
+
+constexpr std::size_t kEarlyLines = 200;
 
 LogState& State() {
     static LogState state;
@@ -43,6 +49,8 @@ void Log::Write(LogLevel level, std::string_view message) {
         if (s.file) {
             *s.file << Prefix(level) << message << '\n';
             s.file->flush();
+        } else if (!s.hadFile && s.early.size() < kEarlyLines) {
+            s.early.push_back(std::string(Prefix(level)).append(message));
         }
         sinks.reserve(s.sinks.size());
         for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
@@ -78,6 +86,10 @@ bool Log::SetFile(const std::string& path) {
     if (path.empty()) return true;
     auto file = std::make_unique<std::ofstream>(path, std::ios::app);
     if (!*file) return false;
+    for (const std::string& line : s.early) *file << line << '\n';
+    file->flush();
+    s.early.clear();
+    s.hadFile = true;
     s.file = std::move(file);
     return true;
 }

@@ -25,7 +25,8 @@ struct Log {
     static void RemoveSink(std::uint64_t id);
     /// Whether lines are echoed to standard error (on by default).
     static void SetEchoToStderr(bool echo);
-    /// Appends every line to this file as well (empty path: stop).
+    /// Appends every line to this file as well (empty path: stop). The first file set also gets
+    /// the lines written before it, so that nothing of the start-up is missing from it.
     static bool SetFile(const std::string& path);
 };
 

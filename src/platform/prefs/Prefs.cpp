@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <unordered_map>
@@ -87,6 +88,31 @@ private:
 struct Level {
     std::uint64_t serial;
     bool wrote;
+    std::size_t journalStart;  // the first journal entry written inside this batch
+};
+
+/// One write or deletion: the new value, or none for a deletion.
+using Change = std::optional<Value>;
+
+/// A write made inside the open batches, with what the key held before (to undo it).
+struct JournalEntry {
+    bool all = false;  // DeleteAll: before holds the whole mirror
+    std::string key;
+    Change before;
+    Change after;
+    Mirror beforeAll;
+};
+
+/// Changes that reached memory but not the file: retried, in one transaction, at every later
+/// write, at Save and at Close.
+struct Unsaved {
+    bool clearAll = false;
+    std::map<std::string, Change, std::less<>> keys;
+    bool Empty() const { return !clearAll && keys.empty(); }
+    void Clear() {
+        clearAll = false;
+        keys.clear();
+    }
 };
 
 struct Store {
@@ -96,12 +122,21 @@ struct Store {
     Mirror mirror;
     Statement upsert, remove, removeAll, selectAll;
     Statement begin, commit, rollback, savepoint, release, rollbackTo;
-    std::vector<Level> batches;   // open batches, outermost first
-    bool doomed = false;          // a write in the open batches failed: all of it is rolled back
-    bool saveAfterBatch = false;  // Save() was called inside a batch
+    std::vector<Level> batches;         // open batches, outermost first
+    std::vector<JournalEntry> journal;  // writes of the open batches, in order
+    bool detached = false;              // the open batches' transaction failed: they live in memory only
+    bool saveAfterBatch = false;        // Save() was called inside a batch
+    Unsaved unsaved;
+    bool failing = false;               // the last attempt to write failed
+    bool told = false;                  // the failure observer has been called this run
+    std::string failure;                // why the last failed attempt failed
+    bool checkpointFailing = false;
     std::uint64_t nextSerial = 1;
     int walFrames = 0;
     std::function<void()> observer;
+    std::function<void(const std::string&)> failureObserver;
+    fs::path movedAside;
+    std::string damage;
 };
 
 Store& S() {
@@ -118,8 +153,23 @@ std::string Quoted(std::string_view text) {
     return out;
 }
 
+// A full disk in the player's words: at start, and in the message shown during play.
+constexpr const char* kDiskFull = "the disk is full";
+constexpr const char* kDiskFullAtStart = "disk full, no room to write the save data";
+
 std::string Errno(int err) {
+    if (err == ENOSPC || err == EDQUOT) return kDiskFullAtStart;
     return std::generic_category().message(err);
+}
+
+/// Why the last call on db failed, in the player's words where the cause is known: a full disk
+/// shows up as SQLITE_FULL or, when the shared-memory index cannot grow, as an I/O error.
+std::string Reason(sqlite3* db, int rc) {
+    const int err = db ? sqlite3_system_errno(db) : 0;
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT || err == EFBIG) return kDiskFull;
+    if (primary == SQLITE_READONLY || err == EROFS) return "the file is read-only";
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
 
 bool IsDamage(int rc) {
@@ -134,7 +184,8 @@ struct OpenFailure {
 };
 
 OpenFailure FailureFrom(sqlite3* db, int rc) {
-    return {IsDamage(rc), sqlite3_errmsg(db)};
+    if (IsDamage(rc)) return {true, sqlite3_errmsg(db)};
+    return {false, Reason(db, rc)};
 }
 
 /// Runs one SQL text and collects the first column of every row as text.
@@ -172,8 +223,9 @@ std::optional<OpenFailure> LoadRows(sqlite3* db, sqlite3_stmt* select, Mirror& m
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
         const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
         std::string key(keyText ? keyText : "", sqlite3_column_bytes(select, 0));
+        // A copy: the text SQLite hands out is freed by the reset below, before the message uses it.
         const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-        const std::string_view type = typeText ? typeText : "";
+        const std::string type(typeText ? typeText : "", typeText ? sqlite3_column_bytes(select, 1) : 0);
         const int storage = sqlite3_column_type(select, 2);
         std::optional<Value> value;
         if (type == kTypeNames[0] && storage == SQLITE_INTEGER) {
@@ -245,7 +297,7 @@ std::optional<OpenFailure> PrepareFile(sqlite3* db) {
         char* message = nullptr;
         const int rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, &message);
         if (rc != SQLITE_OK) {
-            OpenFailure failure{IsDamage(rc), message ? message : sqlite3_errstr(rc)};
+            OpenFailure failure{IsDamage(rc), IsDamage(rc) ? (message ? message : sqlite3_errstr(rc)) : Reason(db, rc)};
             sqlite3_free(message);
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             return failure;
@@ -264,9 +316,16 @@ std::optional<OpenFailure> Connect(const fs::path& file, int access, sqlite3** o
     const int rc =
         sqlite3_open_v2(file.c_str(), &db, access | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
     if (rc != SQLITE_OK) {
-        OpenFailure failure{IsDamage(rc), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
+        OpenFailure failure{IsDamage(rc), IsDamage(rc) ? (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))
+                                                       : Reason(db, rc)};
         sqlite3_close_v2(db);
         return failure;
+    }
+    // SQLite quietly falls back to reading a file it may not write: a game that then played on
+    // would keep nothing.
+    if ((access & SQLITE_OPEN_READWRITE) && sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close_v2(db);
+        return OpenFailure{false, "the file is read-only"};
     }
     // The file comes from the player's disk: nothing in it may run more than plain SQL.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -435,6 +494,8 @@ bool TakeLock(Store& s, const fs::path& dir, std::string* error) {
 
 bool OpenStore(const fs::path& dataDir, std::string* error) {
     Store& s = S();
+    s.movedAside.clear();
+    s.damage.clear();
     if (dataDir.empty()) {
         *error = "no data folder given";
         return false;
@@ -462,9 +523,12 @@ bool OpenStore(const fs::path& dataDir, std::string* error) {
         }
         Log::Error("prefs: " + s.file.string() + " is damaged (" + failure->reason + "); moved it to " +
                    moved.string() + " and started an empty store");
+        s.movedAside = moved;
+        s.damage = failure->reason;
         failure = OpenDatabase(s);
     }
     if (failure) {
+        if (failure->reason == kDiskFull) failure->reason = kDiskFullAtStart;
         *error = "cannot open the preference store " + s.file.string() + ": " + failure->reason;
         s.file.clear();
         ReleaseLock(s);
@@ -474,17 +538,13 @@ bool OpenStore(const fs::path& dataDir, std::string* error) {
     return true;
 }
 
-const char* ErrorText(Store& s) {
-    return s.db ? sqlite3_errmsg(s.db) : "not open";
+/// Steps a statement once; its result code.
+int Step(Statement& stmt) {
+    return stmt.Run();
 }
 
 bool Exec(Statement& stmt) {
-    return stmt.Run() == SQLITE_DONE;
-}
-
-void ReloadMirror(Store& s) {
-    if (auto failure = LoadRows(s.db, s.selectAll.Get(), s.mirror))
-        Log::Error("prefs: cannot reload " + s.file.string() + ": " + failure->reason);
+    return Step(stmt) == SQLITE_DONE;
 }
 
 void AfterCommit(Store& s) {
@@ -497,11 +557,133 @@ void AfterCommit(Store& s) {
     }
 }
 
-/// Rolls back everything the open batches wrote, after one of their writes failed.
-void FailBatches(Store& s) {
-    if (!sqlite3_get_autocommit(s.db)) Exec(s.rollback);
-    s.doomed = true;
-    ReloadMirror(s);
+/// A write did not reach the file: one log line when saving starts failing, and the failure
+/// observer once a run. Later failures of the same kind stay quiet.
+void Failed(Store& s, const std::string& reason) {
+    if (!s.failing) {
+        Log::Error("prefs: cannot save to " + s.file.string() + ": " + reason +
+                   "; the changes are kept and saving is tried again at the next change and at quit");
+    }
+    s.failing = true;
+    s.failure = reason;
+    if (!s.told && s.failureObserver) {
+        s.told = true;
+        s.failureObserver(reason);
+    }
+}
+
+/// Every change kept in memory has reached the file.
+void Recovered(Store& s) {
+    s.unsaved.Clear();
+    if (!s.failing) return;
+    s.failing = false;
+    Log::Info("prefs: saving to " + s.file.string() + " works again; the changes kept meanwhile are saved");
+}
+
+/// Runs a bound upsert or delete; the result code.
+int Apply(Store& s, const std::string& key, const Change& change) {
+    if (!change) {
+        s.remove.BindText(1, key);
+        return Step(s.remove);
+    }
+    s.upsert.BindText(1, key);
+    s.upsert.BindText(2, kTypeNames[change->index()]);
+    if (const auto* i = std::get_if<std::int32_t>(&*change)) {
+        sqlite3_bind_int(s.upsert.Get(), 3, *i);
+    } else if (const auto* f = std::get_if<float>(&*change)) {
+        // SQLite has no NaN; a float NaN is stored as NULL.
+        if (std::isnan(*f))
+            sqlite3_bind_null(s.upsert.Get(), 3);
+        else
+            sqlite3_bind_double(s.upsert.Get(), 3, *f);
+    } else {
+        s.upsert.BindText(3, std::get<std::string>(*change));
+    }
+    return Step(s.upsert);
+}
+
+/// Writes the unsaved changes inside the transaction already begun; the result code of the
+/// first failure, or SQLITE_DONE.
+int ApplyUnsaved(Store& s) {
+    if (s.unsaved.clearAll) {
+        if (const int rc = Step(s.removeAll); rc != SQLITE_DONE) return rc;
+    }
+    for (const auto& [key, change] : s.unsaved.keys)
+        if (const int rc = Apply(s, key, change); rc != SQLITE_DONE) return rc;
+    return SQLITE_DONE;
+}
+
+void RollbackOpen(Store& s) {
+    if (s.db && !sqlite3_get_autocommit(s.db)) Exec(s.rollback);
+}
+
+/// Retries the unsaved changes in one transaction (outside any batch). True when none are left.
+bool SaveUnsaved(Store& s) {
+    if (s.unsaved.Empty()) return true;
+    int rc = Step(s.begin);
+    if (rc == SQLITE_DONE) rc = ApplyUnsaved(s);
+    if (rc == SQLITE_DONE) rc = Step(s.commit);
+    if (rc != SQLITE_DONE) {
+        const std::string reason = Reason(s.db, rc);
+        RollbackOpen(s);
+        Failed(s, reason);
+        return false;
+    }
+    Recovered(s);
+    AfterCommit(s);
+    return true;
+}
+
+void Keep(Unsaved& unsaved, const std::string& key, Change change) {
+    unsaved.keys.insert_or_assign(key, std::move(change));
+}
+
+void KeepAll(Unsaved& unsaved) {
+    unsaved.keys.clear();
+    unsaved.clearAll = true;
+}
+
+/// Moves the open batches' writes, in order, into the unsaved changes.
+void KeepJournal(Store& s) {
+    for (JournalEntry& entry : s.journal) {
+        if (entry.all)
+            KeepAll(s.unsaved);
+        else
+            Keep(s.unsaved, entry.key, std::move(entry.after));
+    }
+    s.journal.clear();
+}
+
+/// Undoes in memory the journal entries from index on, newest first, and drops them.
+void UndoJournal(Store& s, std::size_t from) {
+    while (s.journal.size() > from) {
+        JournalEntry& entry = s.journal.back();
+        if (entry.all) {
+            s.mirror = std::move(entry.beforeAll);
+        } else if (entry.before) {
+            s.mirror.insert_or_assign(entry.key, std::move(*entry.before));
+        } else if (auto it = s.mirror.find(entry.key); it != s.mirror.end()) {
+            s.mirror.erase(it);
+        }
+        s.journal.pop_back();
+    }
+}
+
+/// The open batches' transaction failed: roll it back in the file; their writes so far and from
+/// now on live in memory and are saved together later.
+void Detach(Store& s, int rc) {
+    const std::string reason = Reason(s.db, rc);
+    RollbackOpen(s);
+    s.detached = true;
+    Failed(s, reason);
+}
+
+void SetMirror(Store& s, const std::string& key, const Change& change) {
+    if (change) {
+        s.mirror.insert_or_assign(key, *change);
+    } else if (auto it = s.mirror.find(key); it != s.mirror.end()) {
+        s.mirror.erase(it);
+    }
 }
 
 /// The subject of a log line about a write: "store int 'coins'", "delete all keys".
@@ -511,77 +693,95 @@ std::string Describe(std::string_view action, const std::string_view* key) {
     return text;
 }
 
-/// Steps a bound write statement as its own transaction, or inside the open batch.
-bool Change(Store& s, Statement& stmt, std::string_view action, const std::string_view* key) {
-    if (stmt.Run() != SQLITE_DONE) {
-        std::string line = "prefs: cannot " + Describe(action, key) + ": " + ErrorText(s);
-        if (!s.batches.empty()) {
-            line += "; the batch it belongs to is rolled back";
-            FailBatches(s);
-        }
-        Log::Error(line);
-        return false;
-    }
-    const bool wrote = sqlite3_changes(s.db) > 0;
-    if (!s.batches.empty())
-        s.batches.back().wrote = s.batches.back().wrote || wrote;
-    else if (wrote)
-        AfterCommit(s);
-    return true;
-}
-
-/// Whether a write may go ahead; logs why not.
-bool Writable(Store& s, std::string_view action, const std::string_view* key) {
+/// One write or deletion (key empty and all set: every key). Inside a batch it joins the batch's
+/// transaction; outside, it is its own, together with any unsaved changes. A write the file
+/// refuses is kept in memory and tried again later.
+void Write(std::string_view action, std::string_view keyView, Change change, bool all = false) {
+    Store& s = S();
     if (!s.db) {
-        Log::Warning("prefs: the store is not open; " + Describe(action, key) + " dropped");
-        return false;
+        Log::Warning("prefs: the store is not open; " + Describe(action, all ? nullptr : &keyView) + " dropped");
+        return;
     }
-    if (s.doomed) {
-        Log::Warning("prefs: " + Describe(action, key) + " dropped: an earlier write of its batch failed");
-        return false;
+    const std::string key(keyView);
+    if (!s.batches.empty()) {
+        JournalEntry entry;
+        entry.all = all;
+        entry.key = key;
+        entry.after = change;
+        if (all) {
+            entry.beforeAll = s.mirror;
+        } else if (auto it = s.mirror.find(key); it != s.mirror.end()) {
+            entry.before = it->second;
+        }
+        s.journal.push_back(std::move(entry));
+        if (!s.detached) {
+            const int rc = all ? Step(s.removeAll) : Apply(s, key, change);
+            if (rc != SQLITE_DONE) Detach(s, rc);
+            else if (sqlite3_changes(s.db) > 0) s.batches.back().wrote = true;
+        } else {
+            s.batches.back().wrote = true;
+        }
+        if (all) s.mirror.clear();
+        else SetMirror(s, key, change);
+        return;
     }
-    return true;
-}
 
-void Put(std::string_view action, std::string_view key, Value value) {
-    Store& s = S();
-    if (!Writable(s, action, &key)) return;
-    s.upsert.BindText(1, key);
-    s.upsert.BindText(2, kTypeNames[value.index()]);
-    if (const auto* i = std::get_if<std::int32_t>(&value)) {
-        sqlite3_bind_int(s.upsert.Get(), 3, *i);
-    } else if (const auto* f = std::get_if<float>(&value)) {
-        // SQLite has no NaN; a float NaN is stored as NULL.
-        if (std::isnan(*f))
-            sqlite3_bind_null(s.upsert.Get(), 3);
-        else
-            sqlite3_bind_double(s.upsert.Get(), 3, *f);
+    if (all) {
+        s.mirror.clear();
+        KeepAll(s.unsaved);
     } else {
-        s.upsert.BindText(3, std::get<std::string>(value));
+        SetMirror(s, key, change);
+        if (!s.unsaved.Empty()) Keep(s.unsaved, key, change);
     }
-    if (!Change(s, s.upsert, action, &key)) return;
-    if (auto it = s.mirror.find(key); it != s.mirror.end())
-        it->second = std::move(value);
-    else
-        s.mirror.emplace(std::string(key), std::move(value));
-}
-
-template <class T>
-const T* Find(std::string_view key) {
-    Store& s = S();
-    if (!s.db) return nullptr;
-    const auto it = s.mirror.find(key);
-    return it == s.mirror.end() ? nullptr : std::get_if<T>(&it->second);
+    if (!s.unsaved.Empty()) {
+        SaveUnsaved(s);
+        return;
+    }
+    const int rc = Apply(s, key, change);
+    if (rc != SQLITE_DONE) {
+        Keep(s.unsaved, key, std::move(change));
+        Failed(s, Reason(s.db, rc));
+        return;
+    }
+    if (sqlite3_changes(s.db) > 0) AfterCommit(s);
 }
 
 void Checkpoint(Store& s, const char* when) {
     int frames = 0, copied = 0;
     const int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
-    if (rc != SQLITE_OK)
-        Log::Error("prefs: cannot write " + s.file.string() + " to disk " + when + ": " +
-                   sqlite3_errmsg(s.db));
-    else
+    if (rc != SQLITE_OK) {
+        // Nothing is lost: the committed writes wait in the log for the next checkpoint.
+        if (!s.checkpointFailing)
+            Log::Error("prefs: cannot write " + s.file.string() + " to disk " + when + ": " + Reason(s.db, rc));
+        s.checkpointFailing = true;
+    } else {
         s.walFrames = 0;
+        s.checkpointFailing = false;
+    }
+}
+
+/// Ends the outermost batch: commits its transaction, or keeps its writes for later when the
+/// file refused them; or undoes them.
+bool EndOutermost(Store& s, bool keep, bool wrote) {
+    if (!keep) {
+        if (!s.detached) RollbackOpen(s);
+        UndoJournal(s, 0);
+        s.detached = false;
+        return false;
+    }
+    if (!s.detached) {
+        const int rc = Step(s.commit);
+        if (rc == SQLITE_DONE) {
+            s.journal.clear();
+            Recovered(s);
+            if (wrote) AfterCommit(s);
+            return true;
+        }
+        Detach(s, rc);
+    }
+    KeepJournal(s);
+    s.detached = false;
+    return true;
 }
 
 /// Ends the batch with this serial (and any opened inside it), keeping or undoing its writes.
@@ -591,53 +791,32 @@ bool EndLevels(std::uint64_t serial, bool keep) {
         std::find_if(s.batches.begin(), s.batches.end(), [&](const Level& l) { return l.serial == serial; });
     if (serial == 0 || it == s.batches.end()) return false;
     const std::size_t index = static_cast<std::size_t>(it - s.batches.begin());
-    if (s.doomed) {
-        s.batches.resize(index);
-        s.doomed = !s.batches.empty();
-        return false;
-    }
     // Batches still open inside this one joined it: fold them in.
     bool wrote = false;
-    bool ok = true;
     while (s.batches.size() > index + 1) {
         wrote = wrote || s.batches.back().wrote;
         s.batches.pop_back();
-        ok = ok && Exec(s.release);
+        if (!s.detached) {
+            if (const int rc = Step(s.release); rc != SQLITE_DONE) Detach(s, rc);
+        }
     }
-    wrote = wrote || s.batches.back().wrote;
+    const Level level = s.batches.back();
+    wrote = wrote || level.wrote;
     s.batches.pop_back();
-    if (!ok) {
-        Log::Error(std::string("prefs: cannot end a batch: ") + ErrorText(s) + "; it is rolled back");
-        FailBatches(s);
-        s.doomed = !s.batches.empty();
-        return false;
-    }
-    if (index == 0) {
-        if (!keep) {
-            Exec(s.rollback);
-            ReloadMirror(s);
-            return false;
+    if (index == 0) return EndOutermost(s, keep, wrote);
+    if (keep) {
+        if (!s.detached) {
+            if (const int rc = Step(s.release); rc != SQLITE_DONE) Detach(s, rc);
         }
-        if (!Exec(s.commit)) {
-            Log::Error(std::string("prefs: cannot commit a batch: ") + ErrorText(s) + "; it is rolled back");
-            if (!sqlite3_get_autocommit(s.db)) Exec(s.rollback);
-            ReloadMirror(s);
-            return false;
-        }
-        if (wrote) AfterCommit(s);
+        s.batches.back().wrote = s.batches.back().wrote || wrote;
         return true;
     }
-    if (keep) {
-        if (Exec(s.release)) {
-            s.batches.back().wrote = s.batches.back().wrote || wrote;
-            return true;
-        }
-    } else if (Exec(s.rollbackTo) && Exec(s.release)) {
-        ReloadMirror(s);
-        return false;
+    UndoJournal(s, level.journalStart);
+    if (!s.detached) {
+        int rc = Step(s.rollbackTo);
+        if (rc == SQLITE_DONE) rc = Step(s.release);
+        if (rc != SQLITE_DONE) Detach(s, rc);
     }
-    Log::Error(std::string("prefs: cannot end a batch: ") + ErrorText(s) + "; it is rolled back");
-    FailBatches(s);
     return false;
 }
 
@@ -648,6 +827,7 @@ bool EndBatch(std::uint64_t serial, bool keep) {
     // batch runs once the outermost one has ended.
     if (s.batches.empty() && s.saveAfterBatch && s.db) {
         s.saveAfterBatch = false;
+        SaveUnsaved(s);
         Checkpoint(s, "on save");
     }
     return kept;
@@ -668,19 +848,24 @@ bool Prefs::Open(const std::filesystem::path& dataDir, std::string* error) {
     return ok;
 }
 
-void Prefs::Close() {
+bool Prefs::Close() {
     Store& s = S();
     if (!s.db) {
         ReleaseLock(s);
-        return;
+        return true;
     }
     if (!s.batches.empty()) {
         Log::Warning("prefs: closing with a batch open; its writes are rolled back");
-        if (!sqlite3_get_autocommit(s.db)) Exec(s.rollback);
+        if (!s.detached) RollbackOpen(s);
+        UndoJournal(s, 0);
         s.batches.clear();
     }
-    s.doomed = false;
+    s.detached = false;
     s.saveAfterBatch = false;
+    const bool saved = SaveUnsaved(s);
+    if (!saved)
+        Log::Error("prefs: " + std::to_string(s.unsaved.keys.size() + (s.unsaved.clearAll ? 1 : 0)) +
+                   " changes could not be saved to " + s.file.string() + " and are lost: " + s.failure);
     Checkpoint(s, "on close");
     for (Statement* stmt : {&s.upsert, &s.remove, &s.removeAll, &s.selectAll, &s.begin, &s.commit,
                             &s.rollback, &s.savepoint, &s.release, &s.rollbackTo})
@@ -691,8 +876,13 @@ void Prefs::Close() {
     }
     s.db = nullptr;
     s.mirror.clear();
+    s.unsaved.Clear();
+    s.failing = false;
+    s.checkpointFailing = false;
+    s.failure.clear();
     s.file.clear();
     ReleaseLock(s);
+    return saved;
 }
 
 bool Prefs::IsOpen() {
@@ -701,6 +891,22 @@ bool Prefs::IsOpen() {
 
 std::filesystem::path Prefs::FilePath() {
     return S().file;
+}
+
+std::filesystem::path Prefs::MovedAside() {
+    return S().movedAside;
+}
+
+std::string Prefs::DamageReason() {
+    return S().damage;
+}
+
+template <class T>
+const T* Find(std::string_view key) {
+    Store& s = S();
+    if (!s.db) return nullptr;
+    const auto it = s.mirror.find(key);
+    return it == s.mirror.end() ? nullptr : std::get_if<T>(&it->second);
 }
 
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t def) {
@@ -724,30 +930,23 @@ bool Prefs::HasKey(std::string_view key) {
 }
 
 void Prefs::SetInt(std::string_view key, std::int32_t value) {
-    Put("store int", key, value);
+    Write("store int", key, Value(value));
 }
 
 void Prefs::SetFloat(std::string_view key, float value) {
-    Put("store float", key, value);
+    Write("store float", key, Value(value));
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
-    Put("store text", key, std::string(value));
+    Write("store text", key, Value(std::string(value)));
 }
 
 void Prefs::DeleteKey(std::string_view key) {
-    Store& s = S();
-    if (!Writable(s, "delete", &key)) return;
-    s.remove.BindText(1, key);
-    if (!Change(s, s.remove, "delete", &key)) return;
-    if (auto it = s.mirror.find(key); it != s.mirror.end()) s.mirror.erase(it);
+    Write("delete", key, std::nullopt);
 }
 
 void Prefs::DeleteAll() {
-    Store& s = S();
-    if (!Writable(s, "delete all keys", nullptr)) return;
-    if (!Change(s, s.removeAll, "delete all keys", nullptr)) return;
-    s.mirror.clear();
+    Write("delete all keys", {}, std::nullopt, true);
 }
 
 void Prefs::Save() {
@@ -757,11 +956,27 @@ void Prefs::Save() {
         s.saveAfterBatch = true;
         return;
     }
+    SaveUnsaved(s);
     Checkpoint(s, "on save");
+}
+
+bool Prefs::HasUnsavedChanges() {
+    return !S().unsaved.Empty();
+}
+
+std::string Prefs::SaveFailure() {
+    Store& s = S();
+    return s.failing ? s.failure : std::string();
 }
 
 void Prefs::SetCommitObserver(std::function<void()> observer) {
     S().observer = std::move(observer);
+}
+
+void Prefs::SetFailureObserver(std::function<void(const std::string& reason)> observer) {
+    Store& s = S();
+    s.failureObserver = std::move(observer);
+    s.told = false;
 }
 
 Prefs::Batch::Batch() : uncaught_(std::uncaught_exceptions()) {
@@ -769,13 +984,15 @@ Prefs::Batch::Batch() : uncaught_(std::uncaught_exceptions()) {
     if (!s.db) return;
     serial_ = s.nextSerial++;
     const bool outermost = s.batches.empty();
-    s.batches.push_back({serial_, false});
-    if (s.doomed) return;  // joins a batch that has already failed
-    if (!Exec(outermost ? s.begin : s.savepoint)) {
-        // Without its transaction the batch's writes would be committed one by one: refuse them.
-        Log::Error(std::string("prefs: cannot begin a batch: ") + ErrorText(s));
-        FailBatches(s);
+    s.batches.push_back({serial_, false, s.journal.size()});
+    if (s.detached) return;  // joins a batch whose transaction has already failed
+    int rc = Step(outermost ? s.begin : s.savepoint);
+    // Changes an earlier failure left unsaved go into the same transaction.
+    if (rc == SQLITE_DONE && outermost) {
+        rc = ApplyUnsaved(s);
+        if (rc == SQLITE_DONE && !s.unsaved.Empty()) s.batches.back().wrote = true;
     }
+    if (rc != SQLITE_DONE) Detach(s, rc);
 }
 
 Prefs::Batch::~Batch() {

@@ -5,6 +5,7 @@
 #include "data/SaveData.h"
 #include "data/TempData.h"
 #include "game/GameController.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/core/Format.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
@@ -108,11 +109,16 @@ void MenuGameModeSelect::FreeCoinsOnClick() {
 }
 
 void MenuGameModeSelect::FreeCoinsWatched() {
-    SaveData::SetCoins(SaveData::Coins() + kGameModeFreeCoins);
+    int watched = 0;
+    {
+        // The reward and the count of adverts watched are saved together.
+        platform::Prefs::Batch reward;
+        SaveData::AddCoins(kGameModeFreeCoins);
+        watched = SaveData::Saturated(SaveData::RewardedVideosWatched(), 1);
+        SaveData::SetRewardedVideosWatched(watched);
+    }
     platform::AnalyticsService::LogEarnCurrency("Coin", kGameModeFreeCoins);
     ZBMsgBox::Show("Coins Earned", platform::Format("You earned {0} coins!", kGameModeFreeCoins));
-    const int watched = SaveData::RewardedVideosWatched() + 1;
-    SaveData::SetRewardedVideosWatched(watched);
     platform::AnalyticsService::LogEvent(
         "RewardedVideo", {platform::AnalyticsParameter("value", "GameModeMenuFreeCoins"),
                           platform::AnalyticsParameter("count", watched)});

@@ -7,6 +7,7 @@
 #include "data/VehicleData.h"
 #include "data/ZBRemoteConfigData.h"
 #include "game/GlobalCallbacks.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Format.h"
@@ -97,11 +98,16 @@ void MenuMain::FreeGoldOnClick() {
 
 void MenuMain::FreeGoldVideoWatched() {
     const int n = FreeCoinsAmount();
-    SaveData::SetCoins(SaveData::Coins() + n);
+    int watched = 0;
+    {
+        // The reward and the count of adverts watched are saved together.
+        platform::Prefs::Batch reward;
+        SaveData::AddCoins(n);
+        watched = SaveData::Saturated(SaveData::RewardedVideosWatched(), 1);
+        SaveData::SetRewardedVideosWatched(watched);
+    }
     platform::AnalyticsService::LogEarnCurrency("Coin", n);
     ZBMsgBox::Show("Coin Reward", platform::Format("You earned {0} coins!", n));
-    const int watched = SaveData::RewardedVideosWatched() + 1;
-    SaveData::SetRewardedVideosWatched(watched);
     platform::AnalyticsService::LogEvent(
         "RewardedVideo", {platform::AnalyticsParameter("value", "MainMenuFreeCoins"),
                           platform::AnalyticsParameter("count", watched)});

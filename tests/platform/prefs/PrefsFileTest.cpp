@@ -58,7 +58,17 @@ void WriteRealStore(const fs::path& dir, bool crashed) {
 struct DamageCase {
     const char* name;
     std::function<void(const fs::path& dir)> damage;
+    const char* reason;  // a part of the log line's reason
 };
+
+/// A real store with one row that breaks the type rule, written past the table's own check.
+std::function<void(const fs::path&)> BadRow(std::string row) {
+    return [row](const fs::path& dir) {
+        WriteRealStore(dir, false);
+        Exec(dir / "prefs.sqlite3",
+             ("PRAGMA ignore_check_constraints = ON; INSERT INTO prefs VALUES " + row).c_str());
+    };
+}
 
 const DamageCase kDamageCases[] = {
     {"garbage bytes",
@@ -67,7 +77,8 @@ const DamageCase kDamageCases[] = {
          while (bytes.size() < 6000) bytes += "this is not a database, only some bytes\n";
          WriteBytes(dir / "prefs.sqlite3", bytes);
          WriteBytes(dir / "prefs.sqlite3-wal", "a stray log");
-     }},
+     },
+     "not a database"},
     {"corrupt pages, recent writes still in the log",
      [](const fs::path& dir) {
          WriteRealStore(dir, true);
@@ -76,16 +87,36 @@ const DamageCase kDamageCases[] = {
          ASSERT_GT(bytes.size(), 4u * 4096);
          for (std::size_t i = 4096; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 37);
          WriteBytes(dir / "prefs.sqlite3", bytes);
-     }},
+     },
+     "malformed"},
+    {"cut short",
+     [](const fs::path& dir) {
+         WriteRealStore(dir, false);
+         const std::string bytes = ReadBytes(dir / "prefs.sqlite3");
+         WriteBytes(dir / "prefs.sqlite3", bytes.substr(0, bytes.size() / 2));
+     },
+     "malformed"},
     {"another program's database",
      [](const fs::path& dir) {
          Exec(dir / "prefs.sqlite3", "CREATE TABLE scores (name TEXT, points INTEGER)");
-     }},
+     },
+     "not a Torvalo preference store"},
+    {"an extra table",
+     [](const fs::path& dir) {
+         WriteRealStore(dir, false);
+         Exec(dir / "prefs.sqlite3", "CREATE TABLE extra (x)");
+     },
+     "unexpected tables"},
     {"unknown layout version",
      [](const fs::path& dir) {
          WriteRealStore(dir, false);
          Exec(dir / "prefs.sqlite3", "PRAGMA user_version = 7");
-     }},
+     },
+     "unknown layout version 7"},
+    {"text under an int", BadRow("('Coins', 'int', 'lots')"), "key 'Coins' does not match its type 'int'"},
+    {"int beyond 32 bits", BadRow("('Coins', 'int', 9999999999)"), "does not match its type 'int'"},
+    {"text under a float", BadRow("('DistanceTravelled', 'float', 'far')"), "type 'float'"},
+    {"a type of no kind", BadRow("('Coins', 'blob', x'00ff')"), "type 'blob'"},
 };
 
 TEST(PrefsFile, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
@@ -102,6 +133,8 @@ TEST(PrefsFile, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
         ASSERT_TRUE(Prefs::Open(dir.Path(), &error)) << error;
         EXPECT_TRUE(log.Contains("damaged") && log.Contains((dir.Path() / "prefs.sqlite3").string()))
             << "no log line names the damaged file";
+        EXPECT_TRUE(log.Contains(c.reason)) << "the reason is missing: " << c.reason;
+        EXPECT_NE(Prefs::DamageReason().find(c.reason), std::string::npos) << Prefs::DamageReason();
         EXPECT_EQ(log.Lines().size(), 1u);
         EXPECT_FALSE(Prefs::HasKey("key1"));
         Prefs::SetInt("fresh", 1);
@@ -109,6 +142,7 @@ TEST(PrefsFile, DamagedFileIsKeptAsideAndAFreshStoreWorks) {
 
         const auto copies = DamagedCopies(dir.Path());
         ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(Prefs::MovedAside(), copies[0]) << "the move is not reported where the game looks";
         EXPECT_TRUE(ReadBytes(copies[0]) == original) << "the damaged copy lost its original bytes";
         if (hadWal) {
             EXPECT_EQ(ReadBytes(copies[0].string() + "-wal"), originalWal);
@@ -161,6 +195,43 @@ TEST(PrefsFile, UnusableFolderGivesOneClearError) {
     EXPECT_TRUE(fs::is_directory(dir.Path() / "store-is-a-folder" / "prefs.sqlite3"))
         << "a failure moved files";
     EXPECT_TRUE(DamagedCopies(dir.Path() / "store-is-a-folder").empty());
+}
+
+// SQLite would open a file it may not write read-only, and every later write would fail.
+TEST(PrefsFile, ReadOnlyStoreIsRefusedAtOpen) {
+    TempDir dir;
+    WriteRealStore(dir.Path(), false);
+    const fs::path file = dir.Path() / "prefs.sqlite3";
+    const std::string before = ReadBytes(file);
+    int pipes[2];
+    ASSERT_EQ(::pipe(pipes), 0);
+    const int status = RunChild([&] {
+        // The superuser may write any file: give the folder to a plain user and become that user.
+        if (::geteuid() == 0) {
+            constexpr uid_t kNobody = 65534;
+            for (const auto& entry : fs::directory_iterator(dir.Path()))
+                if (::chown(entry.path().c_str(), kNobody, kNobody) != 0) return 3;
+            if (::chown(dir.Path().c_str(), kNobody, kNobody) != 0) return 3;
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 3;
+        }
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        std::string error;
+        const bool opened = Prefs::Open(dir.Path(), &error);
+        if (::write(pipes[1], error.data(), error.size()) < 0) return 3;
+        return opened ? 1 : 0;
+    });
+    ::close(pipes[1]);
+    std::string message;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(pipes[0], buffer, sizeof buffer)) > 0;) message.append(buffer, n);
+    ::close(pipes[0]);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 3) << "could not set up a read-only file";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a read-only store was opened";
+    EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+    EXPECT_NE(message.find("read-only"), std::string::npos) << message;
+    EXPECT_TRUE(DamagedCopies(dir.Path()).empty());
+    EXPECT_EQ(ReadBytes(file), before);
 }
 
 TEST(PrefsFile, SecondProcessOnTheSameFolderIsRefused) {

@@ -306,65 +306,110 @@ TEST_F(PrefsValues, FileHoldsTypedRowsInWriteAheadMode) {
 }
 
 // A second connection holding the write lock stands in for any failure of the file at run time.
-TEST_F(PrefsValues, WriteThatSqliteRefusesIsLoggedAndNotKept) {
+TEST_F(PrefsValues, WriteThatTheFileRefusesIsKeptAndSavedWithTheNextOne) {
     Prefs::SetInt("coins", 10);
+    std::vector<std::string> told;
+    Prefs::SetFailureObserver([&](const std::string& reason) { told.push_back(reason); });
+    int commits = 0;
+    Prefs::SetCommitObserver([&] { ++commits; });
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     {
         platform::LogCapture log;
         Prefs::SetInt("coins", 20);
-        EXPECT_TRUE(log.Contains("'coins'") && log.Contains("locked"))
-            << "no line with the key and the reason";
-        EXPECT_EQ(Prefs::GetInt("coins"), 10);
-
-        log.Clear();
-        Prefs::Batch batch;
-        Prefs::SetInt("coins", 30);
-        Prefs::SetInt("owned", 1);
-        EXPECT_TRUE(log.Contains("batch"));
-        EXPECT_FALSE(batch.Commit());
-        EXPECT_EQ(Prefs::GetInt("coins"), 10);
-        EXPECT_FALSE(Prefs::HasKey("owned"));
+        EXPECT_EQ(Prefs::GetInt("coins"), 20) << "the new value is kept in memory";
+        EXPECT_TRUE(Prefs::HasUnsavedChanges());
+        {
+            Prefs::Batch purchase;
+            Prefs::SetInt("coins", 5);
+            Prefs::SetInt("owned", 1);
+            EXPECT_TRUE(purchase.Commit()) << "the purchase stands, waiting for the file";
+        }
+        Prefs::SetInt("coins", 6);
+        EXPECT_EQ(Prefs::GetInt("coins"), 6);
+        EXPECT_EQ(Prefs::GetInt("owned"), 1);
+        EXPECT_EQ(Prefs::SaveFailure(), "database is locked");
+        ASSERT_EQ(log.Lines().size(), 1u) << "one line for the whole failure, not one per write";
+        EXPECT_TRUE(log.Contains(File().string()) && log.Contains("locked"));
+        EXPECT_EQ(told, std::vector<std::string>{"database is locked"});
+        EXPECT_EQ(commits, 0);
     }
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
-    Prefs::SetInt("coins", 40);
+    Prefs::SetInt("later", 1);
+    EXPECT_EQ(commits, 1) << "the kept changes and the new write are one transaction";
+    EXPECT_FALSE(Prefs::HasUnsavedChanges());
+    EXPECT_EQ(Prefs::SaveFailure(), "");
     Reopen();
-    EXPECT_EQ(Prefs::GetInt("coins"), 40);
-    EXPECT_FALSE(Prefs::HasKey("owned"));
+    EXPECT_EQ(Prefs::GetInt("coins"), 6);
+    EXPECT_EQ(Prefs::GetInt("owned"), 1);
+    EXPECT_EQ(Prefs::GetInt("later"), 1);
 }
 
-// A file size limit makes every write to the log fail, as a full disk does.
-TEST_F(PrefsValues, FullDiskLosesOnlyTheFailedWrites) {
+/// Limits the size of every file this process writes while it lives: a failing disk as SQLite sees
+/// it (a truly full one, with its own message, is played by the full-disk scenario).
+class FullDisk {
+public:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = old_;
+        tiny.rlim_cur = 1024;
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(PrefsValues, FullDiskKeepsAPurchaseWholeUntilItCanBeSaved) {
     Prefs::SetInt("coins", 10);
     Prefs::Save();  // empties the log, so the next commit must write to it
-    rlimit old{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old;
-    tiny.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    platform::LogCapture log;
-    Prefs::SetInt("coins", 20);
-    bool batchKept = true;
+    std::string reason;
+    Prefs::SetFailureObserver([&](const std::string& r) { reason = r; });
     {
-        Prefs::Batch purchase;
-        Prefs::SetInt("coins", 0);
-        Prefs::SetInt("owned", 1);
-        batchKept = purchase.Commit();
+        FullDisk full;
+        {
+            Prefs::Batch purchase;
+            Prefs::SetInt("coins", 0);
+            Prefs::SetInt("owned", 1);
+            EXPECT_TRUE(purchase.Commit());
+        }
+        Prefs::Save();
+        EXPECT_EQ(Prefs::GetInt("coins"), 0);
+        EXPECT_TRUE(Prefs::HasUnsavedChanges());
     }
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_TRUE(log.Contains("'coins'")) << "no line names the key of the failed write";
-    EXPECT_FALSE(batchKept);
-    EXPECT_EQ(Prefs::GetInt("coins"), 10);
-    EXPECT_FALSE(Prefs::HasKey("owned"));
-    Prefs::SetInt("later", 1);
+    EXPECT_FALSE(reason.empty()) << "the failure observer was not told";
+    Prefs::Save();  // room again: the kept purchase goes in
+    EXPECT_FALSE(Prefs::HasUnsavedChanges());
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("coins"), 0);
+    EXPECT_EQ(Prefs::GetInt("owned"), 1);
+
+    // Still full at quit: the purchase is lost whole, and Close says so.
+    Prefs::SetInt("coins", 10);
+    Prefs::Save();
+    bool saved = true;
+    {
+        FullDisk full;
+        Prefs::Batch purchase;
+        Prefs::SetInt("coins", 2);
+        Prefs::SetInt("owned", 2);
+        purchase.Commit();
+        platform::LogCapture log;
+        saved = Prefs::Close();
+        EXPECT_TRUE(log.Contains("could not be saved") && log.Contains("lost"));
+    }
+    EXPECT_FALSE(saved);
     Reopen();
     EXPECT_EQ(Prefs::GetInt("coins"), 10);
-    EXPECT_FALSE(Prefs::HasKey("owned"));
-    EXPECT_EQ(Prefs::GetInt("later"), 1);
+    EXPECT_EQ(Prefs::GetInt("owned"), 1);
 }
 
 }  // namespace
