@@ -32,7 +32,7 @@ struct Record {
     SaveData::ZBSaveInt musicVolume{"MusicVolume", 100, 0, 100};
     SaveData::ZBSaveEnum<VehicleIds::Ids> currentVehicle{"CurrentVehicle", VehicleIds::Ids::DadgeChallenger};
     SaveData::ZBSaveBool hasRated{"HasRated", false};
-    SaveData::ZBSaveInt dailyRewards{"DailyReward", 0, 0, kMaxBalance};
+    SaveData::ZBSaveInt dailyRewards{"DailyReward", 0, 0, 4};  // the step of the next daily reward
     SaveData::ZBSaveDateTime lastDateOpened{"LastDateOpened"};
     SaveData::ZBSaveBool hasSeenGarage{"HasSeenGarage", false};
     SaveData::ZBSaveBool onboardingFirstOpen{"OnboardingFirstOpen", false};

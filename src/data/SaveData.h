@@ -82,7 +82,7 @@ struct SaveData {
     static void SetCurrentVehicle(VehicleIds::Ids value);
     static bool HasRated();
     static void SetHasRated(bool value);
-    /// The daily-reward streak counter (key "DailyReward").
+    /// The step of the next daily reward, 0..4 (key "DailyReward"); a stored number outside reads as 0.
     static int DailyRewards();
     static void SetDailyRewards(int value);
     /// The day the daily reward was last claimed (UTC midnight).

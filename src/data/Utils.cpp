@@ -30,12 +30,23 @@ bool Utils::AttemptToPurchase(int cost, bool showMessageBoxOnFail, const std::fu
         return false;
     }
 
+    if (!SaveTogether([&] {
+            SaveData::SetCoins(coins - cost);
+            if (grant) grant();
+        })) {
+        platform::Log::Error(platform::Format("A purchase of {0} coins could not be saved; nothing was bought", cost));
+        return false;
+    }
+    platform::AnalyticsService::LogSpendCurrency("Coin", cost);
+    return true;
+}
+
+bool Utils::SaveTogether(const std::function<void()>& writes) {
     bool committed = false;
     try {
-        platform::Prefs::Batch purchase;
-        SaveData::SetCoins(coins - cost);
-        if (grant) grant();
-        committed = purchase.Commit();
+        platform::Prefs::Batch together;
+        writes();
+        committed = together.Commit();
     } catch (...) {
         // The batch rolled the store back; the caches must follow it.
         SaveData::ReloadAfterRollback();
@@ -43,13 +54,10 @@ bool Utils::AttemptToPurchase(int cost, bool showMessageBoxOnFail, const std::fu
         throw;
     }
     if (!committed) {
-        platform::Log::Error(platform::Format("A purchase of {0} coins could not be saved; nothing was bought", cost));
         SaveData::ReloadAfterRollback();
         SaveData::currencyUpdated.Invoke();
-        return false;
     }
-    platform::AnalyticsService::LogSpendCurrency("Coin", cost);
-    return true;
+    return committed;
 }
 
 void Utils::MoveToLayer(platform::SceneObject& root, int layer) {

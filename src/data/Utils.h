@@ -1,5 +1,5 @@
 #pragma once
-// The one coin-spending operation, and a scene helper.
+// The one coin-spending operation, writes saved together, and a scene helper.
 #include <functional>
 #include <string_view>
 
@@ -21,6 +21,11 @@ struct Utils {
     /// coins taken, so a purchase reaches the disk whole or not at all. grant runs only when the
     /// coins suffice; an exception from it undoes the coins too and is passed on.
     static bool AttemptToPurchase(int cost, bool showMessageBoxOnFail, const std::function<void()>& grant);
+
+    /// Runs writes in one store transaction, so they reach the disk whole or not at all. False
+    /// when the commit failed: the store and the progress record's caches are back as before. An
+    /// exception from writes undoes them too and is passed on.
+    static bool SaveTogether(const std::function<void()>& writes);
 
     /// Sets the layer of the object and of all its children, recursively.
     static void MoveToLayer(platform::SceneObject& root, int layer);

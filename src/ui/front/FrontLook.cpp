@@ -1,5 +1,11 @@
 #include "ui/front/FrontLook.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/core/DrawList2D.h"
+
 #include "platform/ui/Button.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Image.h"
@@ -10,6 +16,7 @@
 namespace torvalo::front {
 
 namespace ui = platform::ui;
+using platform::Vec2;
 using platform::Vec4;
 
 ui::Button* IconTextButton(ui::Build::Parent parent, const std::string& name, const char* icon,
@@ -44,6 +51,33 @@ ui::Text* StatCard(ui::Build::Parent parent, const std::string& name, const std:
                      ui::TextAnchor::MiddleLeft, true, ui::Style::textMuted);
     return ui::Build::Label(*card, valueName, "", ui::Place::Fill(Vec4(left, h * 0.40f, 20, 10)), ui::Style::headingSize - 6.0f,
                             ui::TextAnchor::MiddleLeft, true);
+}
+
+ui::Sprite OutlineSprite() {
+    static ui::Sprite sprite;
+    if (sprite.valid() && platform::Images2D::Get(sprite.image)) return sprite;
+    constexpr int r = 56, size = 2 * r + 2;
+    constexpr float thickness = 8.0f;
+    auto img = std::make_shared<platform::Image2D>();
+    img->width = size;
+    img->height = size;
+    img->rgba.assign(std::size_t(size) * size * 4, 255);
+    const float half = float(size) * 0.5f;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float qx = std::abs(float(x) + 0.5f - half) - (half - float(r)),
+                        qy = std::abs(float(y) + 0.5f - half) - (half - float(r));
+            const float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) -
+                            float(r);
+            const float band = std::abs(d + thickness * 0.5f) - thickness * 0.5f;
+            img->rgba[(std::size_t(y) * size + std::size_t(x)) * 4 + 3] =
+                std::uint8_t(std::clamp(0.5f - band, 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    sprite.image = platform::Images2D::Add(std::move(img));
+    sprite.size = Vec2(float(size));
+    sprite.border = Vec4(float(r));
+    sprite.pixelsPerUnit = 2.0f;
+    return sprite;
 }
 
 void Badge(ui::Build::Parent parent, const std::string& mark) {

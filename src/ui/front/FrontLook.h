@@ -5,6 +5,7 @@
 
 #include "platform/core/MathTypes.h"
 #include "platform/ui/Build.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/Style.h"
 
 namespace torvalo::front {
@@ -22,6 +23,9 @@ platform::ui::Button* IconTextButton(platform::ui::Build::Parent parent, const s
 /// A dark card with an icon, a small caption and a big value; returns the value text (named valueName).
 platform::ui::Text* StatCard(platform::ui::Build::Parent parent, const std::string& name, const std::string& valueName,
                              const std::string& caption, const char* icon, const platform::ui::Place& place);
+/// A white rounded outline (drawn sliced): the look of a choice that is not the chosen one,
+/// beside the filled rounded rectangle of the chosen one.
+platform::ui::Sprite OutlineSprite();
 /// A small red disc with a mark at the top-right corner of parent.
 void Badge(platform::ui::Build::Parent parent, const std::string& mark);
 

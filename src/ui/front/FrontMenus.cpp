@@ -1,5 +1,6 @@
 #include "ui/front/FrontMenus.h"
 
+#include "ui/front/DailyRwardsMenu.h"
 #include "ui/front/MenuGameModeSelect.h"
 #include "ui/front/MenuGarage.h"
 #include "ui/front/MenuMain.h"
@@ -15,6 +16,7 @@ void InstallFrontMenus() {
     menus::SetMenuBuilder("pauseMenu", &MenuPause::Build);
     menus::SetMenuBuilder("garageMenu", &MenuGarage::Build);
     menus::SetMenuBuilder("settingsMenu", &MenuSettings::Build);
+    menus::SetMenuBuilder("dailyRewardMenu", &DailyRwardsMenu::Build);
 }
 
 }  // namespace torvalo::front

@@ -84,6 +84,13 @@ void MenuMain::Show(bool animate) {
     if (txtVideoAmount) txtVideoAmount->SetText(platform::Format("x{0}", FreeCoinsAmount()));
 }
 
+void MenuMain::OnUpdate() {
+    if (btnDailyReward) {
+        const bool due = IsDailyRewardDue();
+        if (btnDailyReward->activeSelf() != due) btnDailyReward->SetActive(due);
+    }
+}
+
 void MenuMain::FreeGoldOnClick() {
     UISound::Play(UISound::Positive);
     platform::Ref<MenuMain> self(this);

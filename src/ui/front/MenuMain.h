@@ -30,6 +30,8 @@ public:
     float adRewardReturn = 1.25f;
 
     void Show(bool animate) override;
+    /// Keeps the daily reward entry in step with the clock (a reward falls due at 00:00 UTC).
+    void OnUpdate() override;
     std::string ClassName() const override { return "MenuMain"; }
 
     void FreeGoldOnClick();

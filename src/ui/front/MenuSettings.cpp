@@ -59,34 +59,6 @@ constexpr QualityRow kQualityRows[] = {
 };
 constexpr int kFallbackQuality = 1;
 
-// The tab that is not chosen: a rounded outline, so the chosen (filled) one stands out.
-ui::Sprite TabOutline() {
-    static ui::Sprite sprite;
-    if (sprite.valid() && platform::Images2D::Get(sprite.image)) return sprite;
-    constexpr int r = 56, size = 2 * r + 2;
-    constexpr float thickness = 8.0f;
-    auto img = std::make_shared<platform::Image2D>();
-    img->width = size;
-    img->height = size;
-    img->rgba.assign(std::size_t(size) * size * 4, 255);
-    const float half = float(size) * 0.5f;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float qx = std::abs(float(x) + 0.5f - half) - (half - float(r)),
-                        qy = std::abs(float(y) + 0.5f - half) - (half - float(r));
-            const float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) -
-                            float(r);
-            const float band = std::abs(d + thickness * 0.5f) - thickness * 0.5f;
-            img->rgba[(std::size_t(y) * size + std::size_t(x)) * 4 + 3] =
-                std::uint8_t(std::clamp(0.5f - band, 0.0f, 1.0f) * 255.0f + 0.5f);
-        }
-    sprite.image = platform::Images2D::Add(std::move(img));
-    sprite.size = Vec2(float(size));
-    sprite.border = Vec4(float(r));
-    sprite.pixelsPerUnit = 2.0f;
-    return sprite;
-}
-
 void SetTabSprite(ui::Button* tab, const ui::Sprite& sprite) {
     if (!tab) return;
     if (auto* img = dynamic_cast<ui::Image*>(tab->targetGraphic.Get())) img->sprite = sprite;
@@ -264,7 +236,7 @@ IMenu* MenuSettings::Build(platform::SceneObject& container, const ui::Canvas& c
     menu->menuName = "SETTINGS";
     menu->topBarLeftButtonType = TopBarLeftType::Back;
     menu->tabPressedSprite = ui::Sprites::RoundedRect(ui::Style::buttonRadius);
-    menu->tabUnpressedSprite = TabOutline();
+    menu->tabUnpressedSprite = front::OutlineSprite();
     ui::RectTransform* panel = ui::Build::Element(container, "panel", ui::Place::Fill());
     menu->panel = &panel->sceneObject();
     menu->canvasParent = &canvas;
