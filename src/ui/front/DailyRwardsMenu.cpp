@@ -76,9 +76,15 @@ void DailyRwardsMenu::Show(bool animate) {
     SetUp();
     const int s = Step();
     const bool carOwned = CarOwned();
-    for (std::size_t i = 0; i < rewardContainers.size(); ++i)
-        if (DayRewardContainer* c = rewardContainers[i]; c && c->background)
-            c->background->sprite = int(i) == s ? sprDateBg : sprNormalBg;
+    for (std::size_t i = 0; i < rewardContainers.size(); ++i) {
+        DayRewardContainer* c = rewardContainers[i];
+        if (!c) continue;
+        const bool today = int(i) == s;
+        if (c->background) c->background->sprite = today ? sprDateBg : sprNormalBg;
+        // Today's step is filled gold, so its amount turns dark to stay readable.
+        if (c->txtAmount) c->txtAmount->color = today ? ui::Style::textDark : front::kGold;
+        if (c->txtDay) c->txtDay->color = today ? ui::Style::textDark : ui::Style::text;
+    }
     // The last step's own picture follows what it will pay.
     if (!rewardContainers.empty())
         if (DayRewardContainer* last = rewardContainers.back(); last && last->txtAmount)
@@ -210,8 +216,9 @@ IMenu* DailyRwardsMenu::Build(platform::SceneObject& container, const ui::Canvas
                                                     ui::Place::Top({x, 150}, {kCard, 320}));
         auto* step = day->sceneObject().AddComponent<DayRewardContainer>();
         step->background = ui::Build::Image(*day, "background", ui::Place::Fill(), menu->sprNormalBg, front::kGold);
+        step->background->type = ui::ImageType::Sliced;
         step->background->raycastTarget = false;
-        ui::Build::Label(*day, "txtDay", "DAY " + std::to_string(i + 1), ui::Place::Top({0, 18}, {kCard, 56}),
+        step->txtDay = ui::Build::Label(*day, "txtDay", "DAY " + std::to_string(i + 1), ui::Place::Top({0, 18}, {kCard, 56}),
                          ui::Style::smallSize + 2.0f, ui::TextAnchor::MiddleCenter, true);
         const bool last = i == 4;
         step->imgIcon = last ? Glyph(*day, "imgRewardIcon", ui::Place::Centre({220, 150}, {0, 4}), menu->sprCar)
@@ -240,7 +247,9 @@ IMenu* DailyRwardsMenu::Build(platform::SceneObject& container, const ui::Canvas
 
     // While a claim pays out the overlay takes no more presses.
     ui::Image* cover = ui::Build::Image(*panel, "backgroundPanel", ui::Place::Fill(), {}, ui::Style::Hex(0x070B1699));
-    ui::Build::Label(*cover, "txtCollecting", "COLLECTING...", ui::Place::Bottom({0, 90}, {900, 90}), ui::Style::headingSize,
+    ui::RectTransform* toast = ui::Build::Panel(*cover, "collecting", ui::Place::Centre({760, 150}, {0, -190}),
+                                                ui::Style::panelLight, 75.0f);
+    ui::Build::Label(*toast, "txtCollecting", "COLLECTING...", ui::Place::Fill(), ui::Style::headingSize,
                      ui::TextAnchor::MiddleCenter, true, front::kGold);
     menu->backgroundPanel = &cover->sceneObject();
     menu->backgroundPanel->SetActive(false);

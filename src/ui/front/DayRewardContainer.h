@@ -14,6 +14,7 @@ class DayRewardContainer : public platform::Behaviour {
 public:
     platform::ui::Image* background = nullptr;
     platform::ui::Image* imgIcon = nullptr;
+    platform::ui::Text* txtDay = nullptr;
     platform::ui::Text* txtAmount = nullptr;
 };
 
