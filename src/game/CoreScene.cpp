@@ -14,7 +14,10 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
+#include "garage/GarageController.h"
 #include "services/AudioController.h"
+#include "services/MenuRateMe.h"
+#include "services/RateMeController.h"
 #include "services/ServiceScreens.h"
 #include "ui/menus/MenuCanvas.h"
 #include "ui/front/FrontMenus.h"
@@ -96,6 +99,12 @@ void BuildCore(platform::Scene& scene, platform::SceneLoadSteps&) {
     gameObject->SetActive(true);
 
     BuildServiceScreens(scene);
+
+    // The rating prompt after a new car: the garage's new-car screen launches it.
+    SceneObject::Create("RateMeController", scene)->AddComponent<RateMeController>();
+    GarageController::launchRating = [] {
+        if (RateMeController* rating = RateMeController::Instance) rating->LaunchRating();
+    };
 }
 
 }  // namespace
@@ -107,6 +116,7 @@ void CoreScene::RegisterScenes() {
     vehicle::RegisterCarAssets();
     menus::InstallMenuHUD();
     front::InstallFrontMenus();
+    MenuRateMe::Install();
     platform::Scenes::RegisterBuilder(kAddress, BuildCore);
 }
 
@@ -116,6 +126,7 @@ void CoreScene::RegisterScriptValues() {
     GameController::RegisterScriptValues();
     WorldController::RegisterScriptValues();
     menus::RegisterScriptValues();
+    RateMeController::RegisterScriptValues();
 }
 
 void CoreScene::Boot() {

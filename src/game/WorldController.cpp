@@ -33,6 +33,7 @@
 #include "platform/services/ConsentService.h"
 #include "services/AddressablesManager.h"
 #include "services/AssetReference.h"
+#include "services/RateMeController.h"
 #include "ui/menus/IMenu.h"
 #include "ui/menus/MenuManager.h"
 #include "vehicle/CameraController.h"
@@ -361,6 +362,9 @@ void WorldController::MovePlayIntoGarage() {
 
 platform::Routine WorldController::LoadIntoGarage() {
     ClearDrivingButtons();
+    // A new car earned on this drive will ask for a rating in the garage: fetch what that needs now.
+    if (!SaveData::HasRated() && TempData::unlockedNewCar && RateMeController::Instance)
+        RateMeController::Instance->CollectRateInfo();
     co_await platform::NextFrame();
     TempData::gamePaused = false;
     TempData::inGarage = true;

@@ -96,6 +96,8 @@ AudioController* AudioController::Create(platform::Scene* scene) {
     for (const ClipName& entry : kStandardClips) controller->*entry.field = clips.Get(entry.name);
     music->loop = true;
     music->clip = controller->menuMusic;
+    // The effects slider sets the listener volume; the music keeps to its own slider only.
+    music->ignoreListenerVolume = true;
     return controller;
 }
 

@@ -4,6 +4,7 @@
 
 #include "data/SaveData.h"
 #include "data/TempData.h"
+#include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/SceneObject.h"
@@ -13,6 +14,7 @@
 #include "services/AudioController.h"
 #include "services/AudioIds.h"
 #include "support/RuntimeFixture.h"
+#include "platform/audio/AudioTestSupport.h"
 #include "support/TempDir.h"
 
 namespace torvalo::test {
@@ -80,6 +82,22 @@ TEST_F(AudioControllerTest, StartAppliesTheSavedVolumesAndPlaysTheMenuMusic) {
     ASSERT_TRUE(audio.musicSource->isPlaying());
     EXPECT_EQ(audio.musicSource->clip->name(), "music_menu");
     EXPECT_EQ(audio.musicSource->output, platform::AudioMixerGroup::Music);
+}
+
+TEST_F(AudioControllerTest, TheEffectsVolumeAtZeroLeavesTheMusicPlaying) {
+    Controller& audio = Started();
+    ASSERT_TRUE(audio.musicSource->isPlaying());
+    Render(0.05);
+    const double music = Render(0.2).Rms(0, 0.02, 0.2);
+    ASSERT_GT(music, 1e-3);
+    platform::AudioListener::SetVolume(0.0f);  // the effects slider at 0
+    Frames(1);
+    audio.uiSource->PlayOneShot(audio.possitiveUI);
+    Frames(1);
+    Render(0.05);
+    EXPECT_NEAR(Render(0.2).Rms(0, 0.02, 0.2), music, music * 0.5) << "the music is still heard";
+    EXPECT_FALSE(audio.uiSource->ignoreListenerVolume);
+    platform::AudioListener::SetVolume(1.0f);
 }
 
 TEST_F(AudioControllerTest, VolumesFollowTheSavedValues) {

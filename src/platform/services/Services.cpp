@@ -59,6 +59,7 @@ void RegisterReviewError(const std::string& name, ReviewErrorCode (*get)(), void
 void RegisterServiceValues() {
     RegisterChoice<AdvertMode>("Adverts.mode", &AdvertService::Mode, &AdvertService::SetMode, &AdvertService::ModeName,
                                &AdvertService::ParseMode, "complete, fail or unavailable");
+    Values::Register("Adverts.volume", [] { return Values::Text(AdvertService::Volume()); });
     RegisterFamily("Analytics.count.",
                    [](const std::string& c) { return Values::Text(AnalyticsService::Count(c)); });
     RegisterFamily("Analytics.last.", [](const std::string& c) { return AnalyticsService::Last(c); });
