@@ -25,6 +25,7 @@
 #include "data/SaveNotices.h"
 #include "data/ScriptValues.h"
 #include "data/ZBRemoteConfigData.h"
+#include "events/EventsScene.h"
 #include "game/CoreScene.h"
 #include "game/DeviceRatingRules.h"
 #include "vehicle/CarTemplate.h"
@@ -133,6 +134,7 @@ int Play(const torvalo::LaunchOptions& options, platform::Runtime& runtime) {
         std::cerr << "torvalo: " << e.what() << "\n";
         return kExitBadData;
     }
+    torvalo::EventsScene::Install();
     if (!options.demo.empty()) {
         if (!platform::Scenes::HasBuilder("demo/" + options.demo)) {
             std::string names;

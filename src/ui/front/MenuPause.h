@@ -19,7 +19,7 @@ class Text;
 
 namespace torvalo {
 
-class UserEvent;
+class UserEvents;
 
 class MenuPause : public IMenu {
 public:
@@ -40,7 +40,7 @@ public:
     /// Ends the current challenge (argument: a forced end).
     static inline std::function<void(bool isForceEnd)> endCurrentEvent;
     /// The event is still offered to the player (its start screen or proposal is up).
-    static inline std::function<bool(UserEvent*)> isEventOffered;
+    static inline std::function<bool(UserEvents*)> isEventOffered;
 
     void Show(bool animate) override;
     /// The back key continues, as the Continue button does, so play never stays frozen under

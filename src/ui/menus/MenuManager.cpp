@@ -152,7 +152,7 @@ void MenuManager::DisplaySpeedTrapMenu(float currentSpeed) {
     PushMenu(speedTrapMenu, true);
 }
 
-void MenuManager::DisplayUserEventMenu(EventStunt type, int reward, UserEvent* event) {
+void MenuManager::DisplayUserEventMenu(EventStunt type, int reward, UserEvents* event) {
     if (!userEventMenu) return;
     userEventMenu->eventType = type;
     userEventMenu->reward = reward;

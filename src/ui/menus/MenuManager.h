@@ -25,7 +25,7 @@ class MenuSpeedTrap;
 class MenuUserEvent;
 class MenuUserEventReward;
 class TopBar;
-class UserEvent;
+class UserEvents;
 
 class MenuManager : public platform::Behaviour {
 public:
@@ -88,7 +88,7 @@ public:
     /// currentSpeed: the measured speed (km/h).
     void DisplaySpeedTrapMenu(float currentSpeed);
     /// Fills and shows the event start menu beside the stack.
-    void DisplayUserEventMenu(EventStunt type, int reward, UserEvent* event);
+    void DisplayUserEventMenu(EventStunt type, int reward, UserEvents* event);
     void HideUserEventMenu();
     void DisplayEventRewardScreen(int reward, EventStunt type);
     void DisplayEventFailedScreen();

@@ -6,13 +6,13 @@
 
 namespace torvalo {
 
-class UserEvent;
+class UserEvents;
 
 class MenuUserEvent : public IMenu {
 public:
     EventStunt eventType = EventStunt::BoxSmash;
     int reward = 0;                  ///< coins
-    UserEvent* userEvent = nullptr;  ///< the event the player drove into
+    UserEvents* userEvent = nullptr;  ///< the event the player drove into
 };
 
 }  // namespace torvalo

@@ -135,13 +135,13 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeaveTest,
 
 TEST_F(MenuPauseTest, ContinueBringsBackAnEventStillOffered) {
     int offered = 0;
-    MenuPause::isEventOffered = [&](UserEvent*) { return ++offered > 0; };
+    MenuPause::isEventOffered = [&](UserEvents*) { return ++offered > 0; };
     Pause();
     Tap("btnContinue");
     EXPECT_EQ(offered, 0) << "no event menu holds an event";
     EXPECT_FALSE(manager().userEventMenu->IsPanelShowing());
 
-    manager().userEventMenu->userEvent = reinterpret_cast<UserEvent*>(&offered);  // only compared, never used
+    manager().userEventMenu->userEvent = reinterpret_cast<UserEvents*>(&offered);  // only compared, never used
     Pause();
     pause().ContinueOnClick(true);
     EXPECT_FALSE(manager().userEventMenu->IsPanelShowing()) << "a forced hide leaves it away";

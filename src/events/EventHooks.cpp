@@ -1,0 +1,27 @@
+#include "events/EventHooks.h"
+
+namespace torvalo {
+
+void EventHooks::Reset() {
+    stopAndRepairCar = {};
+    setCarDamage = {};
+    setCarInput = {};
+    swapToEventCar = {};
+    resetToOwnCar = {};
+    garageHighlight = {};
+    resetCamera = {};
+    isCityMap = {};
+    showTraffic = {};
+    toggleCollectables = {};
+    displayUserEventMenu = {};
+    hideUserEventMenu = {};
+    overlayEventPlayScreen = {};
+    reshowHud = {};
+    displayRewardScreen = {};
+    displayFailedScreen = {};
+    cameraFlash = {};
+    playCountdownSound = {};
+    playEventCompleteSound = {};
+}
+
+}  // namespace torvalo

@@ -1,0 +1,259 @@
+#include "events/EventsScene.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/MapData.h"
+#include "content/MapScene.h"
+#include "content/MapSceneCell.h"
+#include "data/EnumNames.h"
+#include "data/VehicleIds.h"
+#include "events/BoxSmashEvent.h"
+#include "events/ChaseEvent.h"
+#include "events/EventHooks.h"
+#include "events/JumpRampEvent.h"
+#include "events/SpeedTrap.h"
+#include "events/SprintEvent.h"
+#include "events/UserEventController.h"
+#include "events/UserEvents.h"
+#include "game/CoreMap.h"
+#include "game/GameController.h"
+#include "game/WorldController.h"
+#include "pickups/CoinController.h"
+#include "pickups/PickupHooks.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshRenderer.h"
+#include "services/AudioController.h"
+#include "traffic/TrafficController.h"
+#include "traffic/TrafficHooks.h"
+#include "ui/front/MenuPause.h"
+#include "ui/menus/IMenu.h"
+#include "ui/menus/MenuHUD.h"
+#include "ui/menus/MenuManager.h"
+#include "vehicle/VehicleCameraController.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/VehicleDamage.h"
+#include "vehicle/VehicleManager.h"
+
+namespace torvalo {
+
+namespace {
+
+std::optional<platform::EventToken> loadedToken;
+
+UserEvents* MakeKind(platform::SceneObject& o, const MapEvent& e) {
+    switch (e.kind) {
+        case MapEventKind::BoxSmash: {
+            auto* k = o.AddComponent<BoxSmashEvent>();
+            k->placement = e.boxSmash;
+            return k;
+        }
+        case MapEventKind::RampJump: {
+            auto* k = o.AddComponent<JumpRampEvent>();
+            k->placement = e.rampJump;
+            return k;
+        }
+        case MapEventKind::Sprint: {
+            auto* k = o.AddComponent<SprintEvent>();
+            k->placement = e.sprint;
+            return k;
+        }
+        case MapEventKind::SpeedTrap: {
+            auto* k = o.AddComponent<SpeedTrap>();
+            k->placement = e.speedTrap;
+            return k;
+        }
+        case MapEventKind::Chase: {
+            auto* k = o.AddComponent<ChaseEvent>();
+            k->placement = e.chase;
+            return k;
+        }
+    }
+    return nullptr;
+}
+
+/// A few spectators standing in two loose rows, facing the event.
+platform::SceneObject* BuildCrowd(platform::SceneObject& root) {
+    static const std::shared_ptr<platform::Mesh> mesh = [] {
+        platform::MeshBuilder b;
+        const platform::Vec4 shirts[] = {{0.85f, 0.22f, 0.20f, 1}, {0.20f, 0.45f, 0.85f, 1}, {0.95f, 0.75f, 0.20f, 1},
+                                         {0.25f, 0.65f, 0.35f, 1}, {0.75f, 0.75f, 0.78f, 1}, {0.55f, 0.30f, 0.70f, 1}};
+        for (int i = 0; i < 12; ++i) {
+            const float x = -7.5f + 1.35f * float(i) + (i % 2 ? 0.3f : 0.0f);
+            const float z = -6.0f - (i % 2) * 1.2f;
+            const platform::Mat4 at = glm::translate(platform::Mat4(1.0f), platform::Vec3(x, 0.0f, z));
+            b.SetTransform(glm::translate(at, platform::Vec3(0, 0.45f, 0)));
+            b.SetColor({0.18f, 0.20f, 0.28f, 1});
+            b.AddBox({0.38f, 0.9f, 0.26f});
+            b.SetTransform(glm::translate(at, platform::Vec3(0, 1.25f, 0)));
+            b.SetColor(shirts[i % 6]);
+            b.AddBox({0.5f, 0.7f, 0.3f});
+            b.SetTransform(glm::translate(at, platform::Vec3(0, 1.78f, 0)));
+            b.SetColor({0.93f, 0.76f, 0.62f, 1});
+            b.AddSphere(0.18f, 10, 8);
+        }
+        return b.Build("Crowd");
+    }();
+    platform::SceneObject* crowd = platform::SceneObject::Create("peopleHolder", &root.transform());
+    auto material = platform::Material::Create("Standard");
+    material->name = "Crowd";
+    auto* r = crowd->AddComponent<platform::MeshRenderer>(mesh, material);
+    r->castShadows = false;
+    crowd->SetActive(false);
+    return crowd;
+}
+
+vehicle::VehicleManager* PlayerCar() {
+    WorldController* world = WorldController::Instance;
+    return world ? world->currentVehicle.Get() : nullptr;
+}
+
+UserEvents* Current() {
+    UserEventController* c = UserEventController::Instance;
+    return c ? c->CurrentEvent() : nullptr;
+}
+
+bool CurrentIs(EventStunt kind) {
+    UserEvents* e = Current();
+    return e && e->Event() == kind;
+}
+
+MenuManager* Menus() { return MenuManager::Instance; }
+
+
+}  // namespace
+
+void EventsScene::Attach(platform::SceneObject& root, const MapScene& map) {
+    if (!map.data || map.data->map == MapId::Garage || map.data->events.empty()) return;
+    if (root.GetComponent<UserEventController>()) return;
+    // Added while the root is awake: the controller wakes after its events are listed.
+    auto* controller = root.AddComponent<UserEventController>();
+    for (const MapEvent& e : map.data->events) {
+        platform::Transform* found = nullptr;
+        for (MapSceneCell* cell : map.cells) {
+            if (!cell || !cell->events) continue;
+            if ((found = cell->events->transform().Find(e.id))) break;
+        }
+        if (!found) continue;
+        platform::SceneObject& o = found->sceneObject();
+        UserEvents* event = MakeKind(o, e);
+        if (!event) continue;
+        event->guid = e.guid;
+        event->spawnPosition = found->Find("SpawnPosition");
+        if (platform::Transform* alt = found->Find("AltSpawnPoint"))
+            event->altSpawnPoint = platform::Ref<platform::SceneObject>(&alt->sceneObject());
+        controller->allUserEvents.emplace_back(event);
+    }
+    controller->peopleHolder = &BuildCrowd(root)->transform();
+}
+
+void EventsScene::Install() {
+    if (loadedToken) return;
+    WireHooks();
+    RegisterScriptValues();
+    loadedToken = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& scene) {
+        for (platform::Transform* t : scene.roots()) {
+            platform::SceneObject& root = t->sceneObject();
+            if (root.name != "Map") continue;
+            if (auto* built = root.GetComponent<MapScene>()) Attach(root, *built);
+        }
+    });
+}
+
+void EventsScene::WireHooks() {
+    EventHooks::stopAndRepairCar = [] {
+        vehicle::VehicleManager* car = PlayerCar();
+        if (!car) return;
+        if (car->vehicleControl) car->vehicleControl->StopCar();
+        if (car->vehicleDamage) car->vehicleDamage->RepairImmediate();
+    };
+    EventHooks::setCarDamage = [](bool enabled) {
+        if (vehicle::VehicleManager* car = PlayerCar(); car && car->vehicleDamage) car->vehicleDamage->ToggleEnabled(enabled);
+    };
+    EventHooks::setCarInput = [](bool enabled) {
+        vehicle::VehicleManager* car = PlayerCar();
+        if (!car || !car->vehicleControl) return;
+        enabled ? car->vehicleControl->EnableInput() : car->vehicleControl->DisableInput();
+    };
+    EventHooks::swapToEventCar = [](std::function<void()> arrived) {
+        if (WorldController* world = WorldController::Instance)
+            world->SwapVehicleFor(VehicleIds::Ids::DadgeChallenger, std::move(arrived));
+    };
+    EventHooks::resetToOwnCar = [] {
+        if (WorldController* world = WorldController::Instance) world->ResetCarToSelected();
+    };
+    EventHooks::garageHighlight = [](bool on) {
+        if (WorldController* world = WorldController::Instance) world->ToggleGarageHighlight(on);
+    };
+    EventHooks::resetCamera = [] {
+        if (auto* camera = vehicle::VehicleCameraController::Instance) camera->ResetAndUpdateCamera();
+    };
+    EventHooks::isCityMap = [] { return CoreMap::currentMap == SceneIds::Maps::City; };
+    EventHooks::showTraffic = [](bool show) {
+        if (auto* traffic = Zebrik::Traffic::TrafficController::Instance) show ? traffic->ShowTraffic() : traffic->HideTraffic();
+    };
+    EventHooks::toggleCollectables = [](bool visible) { CoinController::ToggleCollectables(visible); };
+    EventHooks::displayUserEventMenu = [](EventStunt kind, int reward, UserEvents* event) {
+        if (MenuManager* m = Menus()) m->DisplayUserEventMenu(kind, reward, event);
+    };
+    EventHooks::hideUserEventMenu = [] {
+        if (MenuManager* m = Menus()) m->HideUserEventMenu();
+    };
+    EventHooks::overlayEventPlayScreen = [](bool show, EventStunt kind, bool animate) {
+        if (MenuManager* m = Menus()) m->OverlayEventPlayScreen(show, kind, animate);
+    };
+    EventHooks::reshowHud = [] {
+        MenuManager* m = Menus();
+        if (IMenu* hud = m ? m->GetHUD() : nullptr) {
+            hud->Hide();
+            hud->Show(true);
+        }
+    };
+    EventHooks::displayRewardScreen = [](int reward, EventStunt kind) {
+        if (MenuManager* m = Menus()) m->DisplayEventRewardScreen(reward, kind);
+    };
+    EventHooks::displayFailedScreen = [] {
+        if (MenuManager* m = Menus()) m->DisplayEventFailedScreen();
+    };
+    EventHooks::cameraFlash = [] {
+        if (MenuManager* m = Menus()) m->CameraFlash();
+    };
+    EventHooks::playCountdownSound = [] { AudioController::PlayCollectable(AudioController::Collectables::EventCountdown); };
+    EventHooks::playEventCompleteSound = [] { AudioController::PlayEventComplete(); };
+
+    // What other parts have been waiting on; every one reads "no event" without a controller.
+    GameController::isEventRunning = [] { return Current() != nullptr; };
+    PickupHooks::isEventRunning = [] { return Current() != nullptr; };
+    MenuPause::endCurrentEvent = [](bool isForceEnd) {
+        if (UserEventController* c = UserEventController::Instance) c->EndEvent(isForceEnd);
+    };
+    // The start menu keeps a plain pointer: only an event of the loaded map is asked.
+    MenuPause::isEventOffered = [](UserEvents* offered) {
+        UserEventController* c = UserEventController::Instance;
+        if (!c || !offered) return false;
+        for (auto& ref : c->allUserEvents)
+            if (ref.Get() == offered) return offered->IsLoadedIn();
+        return false;
+    };
+    MenuHUD::eventHandlesReset = [] {
+        UserEvents* e = Current();
+        return e && e->HandlesReset();
+    };
+    MenuHUD::isSprintRunning = [] { return CurrentIs(EventStunt::Sprint); };
+    Zebrik::Traffic::TrafficHooks::eventWaitingToPlay = [] {
+        UserEventController* c = UserEventController::Instance;
+        return c && c->IsInEvent() && !c->IsPlaying();
+    };
+    Zebrik::Traffic::TrafficHooks::chaseIsCurrent = [] { return CurrentIs(EventStunt::Chase); };
+    Zebrik::Traffic::TrafficHooks::chaseEasySlowDown = [] {
+        auto* chase = dynamic_cast<ChaseEvent*>(Current());
+        return chase && chase->EasyModeSlowDown;
+    };
+}
+
+}  // namespace torvalo

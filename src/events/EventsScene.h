@@ -1,0 +1,26 @@
+#pragma once
+// Gives a driving map its event controller and every placed event its kind, the spectator crowd,
+// and connects the events to the world car, the traffic, the collectables, the menus and the
+// sounds; registers the Events.* names and the UserEventController.* actions for scripts.
+namespace platform {
+class Scene;
+class SceneObject;
+}  // namespace platform
+
+namespace torvalo {
+
+class MapScene;
+
+struct EventsScene {
+    /// Adds the controller to the map root and a kind to each event trigger, in map order
+    /// (nothing for the garage, nothing twice).
+    static void Attach(platform::SceneObject& root, const MapScene& map);
+    /// Attaches the events to every driving map as it loads, wires the hooks and registers the
+    /// script names; once per run.
+    static void Install();
+    /// Points the event hooks and the hooks other parts wait on at the live objects.
+    static void WireHooks();
+    static void RegisterScriptValues();
+};
+
+}  // namespace torvalo
