@@ -257,6 +257,7 @@ void WorldController::AttachCar(VehicleManager* car) {
     if (vehicleCamController) vehicleCamController->target = &car->transform();
     if (MapHooks::setTrafficPlayer) MapHooks::setTrafficPlayer();
     if (vehicleCamController) vehicleCamController->OnStart();
+    if (onCarAttached) onCarAttached(*car);
 }
 
 void WorldController::ReclaimParticles() {

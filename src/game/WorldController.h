@@ -55,6 +55,9 @@ public:
     bool isLoaded = false;
     SceneIds::Maps previousMap = SceneIds::Maps::NotSet;
 
+    /// Told of every car the world controller takes over (spawned or swapped in); unset: skipped.
+    static inline std::function<void(vehicle::VehicleManager& car)> onCarAttached;
+
     WorldController();
     ~WorldController() override;
 

@@ -6,6 +6,11 @@
 #include "data/EnumNames.h"
 #include "game/CoreScene.h"
 #include "game/MapBase.h"
+#include "game/WorldController.h"
+#include "platform/render/Camera.h"
+#include "platform/render/VirtualCamera.h"
+#include "vehicle/VehicleManager.h"
+#include "world/FarPlaneAdjustor.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -29,10 +34,21 @@ std::vector<DayNightController::CycleSceneValues> ToSceneValues(const std::vecto
     return out;
 }
 
+/// Every camera and virtual camera under an object draws as far as the quality allows.
+void AdjustFarPlanes(platform::SceneObject& o) {
+    // Each adjustor takes the cameras of its own object as it wakes.
+    auto add = [](platform::SceneObject& at) {
+        if (!at.GetComponent<FarPlaneAdjustor>()) at.AddComponent<FarPlaneAdjustor>();
+    };
+    for (auto* cam : o.GetComponentsInChildren<platform::Camera>(true)) add(cam->sceneObject());
+    for (auto* vcam : o.GetComponentsInChildren<platform::VirtualCamera>(true)) add(vcam->sceneObject());
+}
+
 void AttachCore(platform::Scene& scene) {
     if (DayNightController::Instance) return;
     auto* cycle = platform::SceneObject::Create("DayNightController", scene)->AddComponent<DayNightController>();
     cycle->sceneValues = ramps;
+    for (platform::Transform* t : scene.roots()) AdjustFarPlanes(t->sceneObject());
 }
 
 /// A map scene: its sun turns with the cycle, its sky follows the time of day.
@@ -70,12 +86,14 @@ void WorldAmbience::Install(const std::string& rampsAddress) {
     if (loadedToken) return;
     ramps = ToSceneValues(DayNightData::Load(rampsAddress));
     DayNightController::RegisterScriptValues();
+    WorldController::onCarAttached = [](vehicle::VehicleManager& car) { AdjustFarPlanes(car.sceneObject()); };
     loadedToken = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& scene) { Attach(scene); });
 }
 
 void WorldAmbience::Uninstall() {
     if (!loadedToken) return;
     platform::Scenes::sceneLoaded().Unsubscribe(*loadedToken);
+    WorldController::onCarAttached = {};
     loadedToken.reset();
 }
 
