@@ -33,6 +33,7 @@
 #include "world/WorldAmbience.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/RenderStats.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/ConsentService.h"
 #include "platform/services/RemoteConfigService.h"
@@ -70,6 +71,7 @@ void WireEngine(const torvalo::LaunchOptions& options, const std::filesystem::pa
     platform::RegisterServiceValues();
     platform::AudioMixer::Instance();
     platform::AudioMixer::RegisterValues();
+    platform::RenderStats::RegisterValues();
     platform::ServicesSetDataFolder(dataDir);
     if (!options.remoteConfig.empty()) platform::RemoteConfigService::SetOverridesFile(options.remoteConfig);
     platform::ConsentService::SetStore(

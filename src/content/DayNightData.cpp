@@ -90,7 +90,8 @@ std::vector<DayNightRamps> DayNightData::Parse(const std::string& text, const st
             r.Fail("name: '" + n + "' is not a map (City, Offroad, Industrial, Garage)");
         r.where += " (" + n + ")";
         out.push_back({n, r.Ramp(entry, "ambientColor"), r.Ramp(entry, "lightColor"), r.Ramp(entry, "lightIntensity"),
-                       r.Ramp(entry, "materialValue")});
+                       r.Ramp(entry, "materialValue"),
+                       entry.contains("fogColor") ? r.Ramp(entry, "fogColor") : platform::Gradient()});
     }
     return out;
 }
@@ -113,6 +114,7 @@ std::string DayNightData::ToText(const std::vector<DayNightRamps>& ramps) {
                                                                   {"lightIntensity", &r.lightIntensity},
                                                                   {"materialValue", &r.materialValue}};
         for (const auto& [name, g] : fields) text += ",\n  \"" + std::string(name) + "\": " + RampJson(*g).dump();
+        if (!r.fogColor.colorKeys().empty()) text += ",\n  \"fogColor\": " + RampJson(r.fogColor).dump();
         text += "}";
     }
     return text + "\n]}\n";

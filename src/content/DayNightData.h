@@ -2,7 +2,7 @@
 // The day-night ramps of every map, as stored in assets/maps/daynight.json (written by the map
 // generator). Each entry names its map and holds four ramps over the time of day (0..1, 0.5 up to
 // 1 is day): ambient colour, sun colour, sun intensity (alpha) and the materials' day-night value
-// (alpha). A bad file is rejected whole with the file, the entry and the reason.
+// (alpha), and optionally the fog colour. A bad file is rejected whole with the file, the entry and the reason.
 #include <string>
 #include <vector>
 
@@ -17,6 +17,8 @@ struct DayNightRamps {
     platform::Gradient lightColor;
     platform::Gradient lightIntensity;
     platform::Gradient materialValue;
+    /// Optional: the fog colour, so distant streets fade into a dark night rather than a day haze.
+    platform::Gradient fogColor;
 };
 
 struct DayNightData {

@@ -295,6 +295,9 @@ void ReadPrimitiveShape(Obj& o, MapPrimitive& p) {
         case PrimitiveKind::Lamp:
             p.radius = length("radius");
             p.height = length("height");
+            // The lit head is drawn by night from the lamp's own material.
+            if (p.kind == PrimitiveKind::Lamp && p.material.empty())
+                o.FailField("material", "a lamp needs the material of its lit head");
             break;
         case PrimitiveKind::Heightfield: {
             if (p.transform.rotation != Vec3(0.0f) || p.transform.scale != Vec3(1.0f))

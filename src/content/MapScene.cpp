@@ -78,7 +78,7 @@ const MapLook& LookOf(MapId map) {
 
 /// The scene-wide materials: scenery is vertex coloured, so one material serves every cell.
 struct Materials {
-    std::shared_ptr<platform::Material> scenery, ground, coin, gem, marker;
+    std::shared_ptr<platform::Material> scenery, ground, coin, gem, marker, lampGlow;
     std::unordered_map<std::string, std::shared_ptr<platform::Material>> water;
 
     Materials() {
@@ -101,6 +101,8 @@ struct Materials {
         gem->SetFloat("_Glossiness", 0.9f);
         gem->EnableKeyword("_EMISSION");
         gem->SetColor("_EmissionColor", {0.06f, 0.22f, 0.55f, 1});
+        lampGlow = platform::Material::Create("Unlit");
+        lampGlow->name = "Lamp glow";
         marker = platform::Material::Create("Unlit");
         marker->name = "Marker";
         marker->EnableKeyword("_ALPHABLEND_ON");
@@ -339,7 +341,7 @@ void BuildGround(Plan& plan) {
 void BuildCell(Plan& plan, int index) {
     MapSceneCell* cell = plan.Cell(index);
     SceneObject* cellObject = &cell->sceneObject();
-    MeshBuilder statics, decorations, highImpact, trees;
+    MeshBuilder statics, decorations, highImpact, trees, lampGlow;
     TriangleSoup solids;
     SceneObject* colliders = nullptr;
 
@@ -349,6 +351,7 @@ void BuildCell(Plan& plan, int index) {
                               : p->group == SceneryGroup::Tree       ? trees
                                                                      : statics;
         MapSceneShapes::AddVisual(target, *p);
+        if (p->kind == PrimitiveKind::Lamp) MapSceneShapes::AddLampGlow(lampGlow, *p);
         if (!p->collider) continue;
         const bool ownCollider = !p->surface.empty() &&
                                  (p->kind == PrimitiveKind::Ramp || p->kind == PrimitiveKind::Container ||
@@ -424,6 +427,11 @@ void BuildCell(Plan& plan, int index) {
     if (trees.vertexCount() > 0) {
         cell->trees = Child("Trees", cellObject);
         AddRenderer(cell->trees, trees, plan.materials.scenery, true);
+    }
+    if (lampGlow.vertexCount() > 0) {
+        cell->lampGlow = Child("LampGlow", cellObject);
+        AddRenderer(cell->lampGlow, lampGlow, plan.materials.lampGlow, false);
+        cell->lampGlow->GetComponent<platform::MeshRenderer>()->SetEnabled(false);  // daylight
     }
     if (!solids.indices.empty()) {
         SceneObject* o = Child("Solids", cellObject);

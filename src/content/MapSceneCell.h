@@ -24,6 +24,8 @@ public:
     platform::SceneObject* coins = nullptr;
     platform::SceneObject* gems = nullptr;
     platform::SceneObject* events = nullptr;
+    /// The cell's lit lamp heads in one renderer, off until the night switches it on.
+    platform::SceneObject* lampGlow = nullptr;
 };
 
 }  // namespace torvalo

@@ -431,6 +431,12 @@ void MapSceneShapes::AddBreakable(MeshBuilder& b, const MapBreakable& k) {
     }
 }
 
+void MapSceneShapes::AddLampGlow(MeshBuilder& b, const MapPrimitive& p) {
+    const float h = std::max(p.height, 1.0f), reach = std::max(p.radius, 0.3f);
+    // A shade larger than the head, so it shows over it without fighting for the same surface.
+    Box(b, Placement(p.transform), {0, h - 0.16f, reach}, {0.36f, 0.13f, 0.64f}, MapScenePalette::Colour(p.material));
+}
+
 void MapSceneShapes::AddTrafficLight(MeshBuilder& b, const MapTrafficLight& light) {
     const Mat4 base = Placement(light.transform);
     const Vec4 pole = MapScenePalette::Colour("metal_dark");

@@ -34,6 +34,8 @@ struct MapSceneShapes {
     /// A breakable prop, drawn in its style.
     static void AddBreakable(platform::MeshBuilder& builder, const MapBreakable& breakable);
     /// A traffic light on its pole, facing along its yaw.
+    /// The lit underside of a lamp's head, drawn over the head by night.
+    static void AddLampGlow(platform::MeshBuilder& builder, const MapPrimitive& lamp);
     static void AddTrafficLight(platform::MeshBuilder& builder, const MapTrafficLight& light);
 
     /// A wedge of full size (m) rising along +z from the bottom at -z/2 to full height at +z/2.

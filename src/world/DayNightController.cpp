@@ -98,6 +98,10 @@ void DayNightController::Tick() {
         }
         const platform::Vec4 ambient = values->ambientColor.Evaluate(dayTime);
         platform::RenderSettings::ambientLight = platform::Vec4(ambient.r, ambient.g, ambient.b, 1.0f);
+        if (!values->fogColor.colorKeys().empty()) {
+            const platform::Vec4 fog = values->fogColor.Evaluate(dayTime);
+            platform::RenderSettings::fogColor = platform::Vec4(fog.r, fog.g, fog.b, 1.0f);
+        }
     }
     // The turn: strictly either side of the middle, so exactly 0.5 changes nothing.
     bool turned = false;

@@ -31,6 +31,8 @@ public:
         platform::Gradient lightIntensity;
         /// Its alpha is the "_Day_Night" value of the maps' materials.
         platform::Gradient materialValue;
+        /// The fog colour; left alone when the ramp has no keys.
+        platform::Gradient fogColor;
     };
 
     static inline DayNightController* Instance = nullptr;

@@ -3,6 +3,11 @@
 #include <optional>
 
 #include "content/MapScene.h"
+#include "content/MapSceneCell.h"
+#include "game/CityMap.h"
+#include "platform/render/MeshRenderer.h"
+#include "world/MapNightLights.h"
+#include "world/ToggleObjectFromTime.h"
 #include "data/EnumNames.h"
 #include "game/CoreScene.h"
 #include "game/MapBase.h"
@@ -30,7 +35,7 @@ std::vector<DayNightController::CycleSceneValues> ToSceneValues(const std::vecto
     std::vector<DayNightController::CycleSceneValues> out;
     for (const DayNightRamps& r : list)
         out.push_back({TryParseEnum<SceneIds::Maps>(r.name).value_or(SceneIds::Maps::NotSet), r.ambientColor,
-                       r.lightColor, r.lightIntensity, r.materialValue});
+                       r.lightColor, r.lightIntensity, r.materialValue, r.fogColor});
     return out;
 }
 
@@ -51,11 +56,30 @@ void AttachCore(platform::Scene& scene) {
     for (platform::Transform* t : scene.roots()) AdjustFarPlanes(t->sceneObject());
 }
 
+/// Each cell's lamp heads light up by night, the cells of a street a little after one another.
+void AttachLamps(MapScene& built, MapBase* map) {
+    auto* city = dynamic_cast<CityMap*>(map);
+    MapNightLights* others = nullptr;
+    for (MapSceneCell* cell : built.cells) {
+        if (!cell || !cell->lampGlow) continue;
+        auto* lamp = cell->lampGlow->AddComponent<ToggleObjectFromTime>();
+        lamp->enableAtDay = false;
+        lamp->useRandomDelay = true;
+        lamp->rendererer = platform::Ref<platform::MeshRenderer>(cell->lampGlow->GetComponent<platform::MeshRenderer>());
+        if (city) {
+            city->lightObjects.emplace_back(lamp);
+        } else {
+            if (!others) others = built.sceneObject().AddComponent<MapNightLights>();
+            others->Add(*lamp);
+        }
+    }
+}
+
 /// A map scene: its sun turns with the cycle, its sky follows the time of day.
 void AttachMap(platform::Scene& scene, platform::SceneObject& root) {
     auto* map = root.GetComponent<MapBase>();
-    if (!map) return;
-    if (platform::RenderSettings::skybox) {
+    if (auto* built = root.GetComponent<MapScene>()) AttachLamps(*built, map);
+    if (map && platform::RenderSettings::skybox) {
         auto& materials = map->dayNightMaterials;
         if (std::find(materials.begin(), materials.end(), platform::RenderSettings::skybox) == materials.end())
             materials.push_back(platform::RenderSettings::skybox);

@@ -20,18 +20,23 @@ struct Mood {
     Vec3 nightAmbient;
     Vec3 daySun;
     float dayIntensity;
+    /// The day haze (none: the map has no fog).
+    Vec3 dayFog;
+    bool fog;
 };
 
 constexpr Mood kMoods[] = {
-    {"City", {0.46f, 0.50f, 0.58f}, {0.06f, 0.08f, 0.17f}, {1.0f, 0.94f, 0.82f}, 1.15f},
-    {"Offroad", {0.50f, 0.52f, 0.50f}, {0.07f, 0.09f, 0.16f}, {1.0f, 0.93f, 0.78f}, 1.2f},
-    {"Industrial", {0.48f, 0.47f, 0.46f}, {0.07f, 0.08f, 0.14f}, {1.0f, 0.90f, 0.80f}, 1.05f},
-    {"Garage", {0.46f, 0.50f, 0.58f}, {0.06f, 0.08f, 0.17f}, {1.0f, 0.94f, 0.82f}, 1.15f},
+    {"City", {0.46f, 0.50f, 0.58f}, {0.06f, 0.08f, 0.17f}, {1.0f, 0.94f, 0.82f}, 1.15f, {0.74f, 0.82f, 0.90f}, true},
+    {"Offroad", {0.50f, 0.52f, 0.50f}, {0.07f, 0.09f, 0.16f}, {1.0f, 0.93f, 0.78f}, 1.2f, {0.83f, 0.82f, 0.76f}, true},
+    {"Industrial", {0.48f, 0.47f, 0.46f}, {0.07f, 0.08f, 0.14f}, {1.0f, 0.90f, 0.80f}, 1.05f, {0.78f, 0.80f, 0.83f}, true},
+    {"Garage", {0.46f, 0.50f, 0.58f}, {0.06f, 0.08f, 0.17f}, {1.0f, 0.94f, 0.82f}, 1.15f, {0.0f, 0.0f, 0.0f}, false},
 };
 
 const Vec3 kDusk{1.0f, 0.58f, 0.34f};
 const Vec3 kMoon{0.55f, 0.63f, 0.88f};
 const Vec3 kDuskAmbient{0.30f, 0.24f, 0.32f};
+const Vec3 kNightFog{0.05f, 0.07f, 0.13f};
+const Vec3 kDuskFog{0.48f, 0.40f, 0.44f};
 
 DayNightRamps RampsOf(const Mood& m) {
     DayNightRamps r;
@@ -48,6 +53,10 @@ DayNightRamps RampsOf(const Mood& m) {
     // The sky and lit windows: 1 is night, 0 day.
     r.materialValue = Gradient({{Vec3(1.0f), 0.0f}}, {{0.6f, 0.0f}, {1.0f, 0.04f}, {1.0f, 0.46f}, {0.0f, 0.55f},
                                                      {0.0f, 0.95f}, {0.6f, 1.0f}});
+    if (m.fog)
+        r.fogColor = Gradient({{kDuskFog, 0.0f}, {kNightFog, 0.06f}, {kNightFog, 0.44f}, {kDuskFog, 0.52f}, {m.dayFog, 0.6f},
+                               {m.dayFog, 0.92f}, {kDuskFog, 1.0f}},
+                              {{1.0f, 0.0f}});
     return r;
 }
 

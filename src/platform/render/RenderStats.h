@@ -13,10 +13,17 @@ struct RenderStats {
     int culledRenderers = 0;
     /// Cameras drawn.
     int cameras = 0;
+    /// Whether the sun's shadow map was drawn.
+    bool shadowPass = false;
+    /// Frames finished so far (0: nothing rendered yet in this run).
+    long long frame = 0;
 
     /// The last finished frame (all zero before the first, or in a run that does not render).
     static const RenderStats& LastFrame();
     static void Publish(const RenderStats& stats);
+    /// Registers Render.drawCalls, Render.triangles and Render.shadowPass for scripts: the last
+    /// rendered frame, or none in a run that has not rendered.
+    static void RegisterValues();
 };
 
 }  // namespace platform

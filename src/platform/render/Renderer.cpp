@@ -297,7 +297,10 @@ void Renderer::Impl::RenderCamera(Camera& camera, GLuint fbo, int width, int hei
     Collect(camera, frustum, eye);
     const bool shadows = sun && sun->shadows && camera.allowShadows && quality.shadows != ShadowQuality::Disable &&
                          quality.shadowDistance > 0.0f && shadowProgram;
-    if (shadows) RenderShadowMap(camera, *sun, quality);
+    if (shadows) {
+        RenderShadowMap(camera, *sun, quality);
+        stats.shadowPass = true;
+    }
 
     FrameBlock block;
     FillFrame(block, camera, view, proj, sun, shadows, quality);

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/MapScene.h"
+#include "content/MapSceneCell.h"
+#include "data/TempData.h"
+#include "game/CoreMap.h"
+#include "game/GlobalCallbacks.h"
+#include "game/MapBase.h"
+#include "game/MapHooks.h"
+#include "platform/backend/sdl/SdlBackend.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RenderSettings.h"
+#include "world/DayNightController.h"
+#include "world/WorldAmbience.h"
+
+namespace torvalo::test {
+namespace {
+
+using platform::Vec3;
+
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+    /// Mean of r, g, b over a rectangle of fractions of the picture (0..1 each, each channel 0..1).
+    Vec3 Mean(float x0, float y0, float x1, float y1) const {
+        Vec3 sum(0.0f);
+        int n = 0;
+        for (int y = int(y0 * height); y < int(y1 * height); ++y)
+            for (int x = int(x0 * width); x < int(x1 * width); ++x) {
+                const std::uint8_t* p = &rgba[std::size_t(y * width + x) * 4];
+                sum += Vec3(p[0], p[1], p[2]) / 255.0f;
+                ++n;
+            }
+        return n ? sum / float(n) : sum;
+    }
+    float Brightness(float x0 = 0, float y0 = 0, float x1 = 1, float y1 = 1) const {
+        const Vec3 m = Mean(x0, y0, x1, y1);
+        return (m.x + m.y + m.z) / 3.0f;
+    }
+    /// Pixels brighter than a level in every channel's mean.
+    int BrightPixels(float level) const {
+        int n = 0;
+        for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+            n += (rgba[i] + rgba[i + 1] + rgba[i + 2]) / (3.0f * 255.0f) > level;
+        return n;
+    }
+};
+
+/// The city at street level by day and by night, through the day-night cycle and its ramps.
+TEST(DayNightRender, TheCityByNightIsDarkerAndBluerWithLitLampsAndHeadlightsThatLightTheRoad) {
+    platform::SdlOptions options;
+    options.offscreen = true;
+    options.width = 480;
+    options.height = 270;
+    std::string reason;
+    auto backend = platform::SdlBackend::Create(options, reason);
+    if (!backend) GTEST_SKIP() << "no offscreen GL here: " << reason;
+    platform::Runtime runtime(*backend);
+    TempData::Reset();
+    GlobalCallbacks::Reset();
+    MapHooks::Reset();
+    platform::QualitySettings::SetQualityLevel(2);
+    CoreMap::currentMap = SceneIds::Maps::City;
+
+    WorldAmbience::Install();
+    platform::SceneObject* cycleObject = platform::SceneObject::Create("DayNightController");
+    auto* cycle = cycleObject->AddComponent<DayNightController>();
+    content::RegisterMapScenes();
+    auto op = platform::Scenes::LoadAdditive(MapScene::Address(MapId::City));
+    for (int i = 0; i < 600 && !op->isDone(); ++i) runtime.Frame();
+    ASSERT_TRUE(op->isDone() && op->succeeded());
+    MapScene* city = runtime.FindObjectsOfType<MapScene>().front();
+    // The game gives the map its behaviour; here a plain one carries the sky's day-night value.
+    class PlainMap : public MapBase {};
+    city->sceneObject().AddComponent<PlainMap>()->dayNightMaterials.push_back(platform::RenderSettings::skybox);
+    // The ramps come from the shipped file (the scene attach gave the cycle the city's sun).
+    {
+        const std::vector<DayNightRamps> file = DayNightData::Load();
+        for (const DayNightRamps& r : file)
+            cycle->sceneValues.push_back({*TryParseEnum<SceneIds::Maps>(r.name), r.ambientColor, r.lightColor,
+                                          r.lightIntensity, r.materialValue, r.fogColor});
+    }
+    ASSERT_FALSE(cycle->lightSource.empty());
+
+    // Down a street from the first spawn point, eye at a driver's height.
+    ASSERT_FALSE(city->spawnPoints.empty());
+    const platform::Transform& spawn = city->spawnPoints.front()->transform();
+    platform::SceneObject* eye = platform::SceneObject::Create("Main Camera");
+    eye->tag = "MainCamera";
+    auto* camera = eye->AddComponent<platform::Camera>();
+    camera->farClipPlane = 400.0f;
+    eye->transform().SetPosition(spawn.position() + Vec3(0, 1.6f, 0) - spawn.forward() * 2.0f);
+    eye->transform().SetRotation(spawn.rotation());
+    eye->transform().Rotate({6.0f, 0, 0});
+    platform::SceneObject* beam = platform::SceneObject::Create("Headlights", &eye->transform());
+    beam->transform().SetLocalPosition({0, -0.9f, 1.0f});
+    beam->transform().SetLocalEulerAngles({10.0f, 0, 0});
+    auto* headlights = beam->AddComponent<platform::Light>(platform::LightType::Spot);
+    headlights->range = 40.0f;
+    headlights->spotAngle = 60.0f;
+    headlights->intensity = 3.0f;
+
+    auto shoot = [&](float dayTime, bool lightsOn, const std::string& name) {
+        cycle->dayTime = dayTime;
+        cycle->Tick();
+        headlights->SetEnabled(lightsOn);
+        for (int i = 0; i < 40; ++i) runtime.Frame();  // the lamps' delay is at most 0.45 s
+        Frame f;
+        EXPECT_TRUE(backend->renderer().ReadFrame(f.rgba, f.width, f.height));
+        std::error_code ec;
+        std::filesystem::create_directories(TORVALO_PICTURE_DIR, ec);
+        const char* why = "";
+        backend->SaveScreenshot((std::string(TORVALO_PICTURE_DIR) + "/" + name + ".png").c_str(), &why);
+        return f;
+    };
+    const Frame noon = shoot(0.75f, false, "city-noon");
+    EXPECT_TRUE(cycle->IsDay());
+    const Frame midnight = shoot(0.25f, false, "city-midnight");
+    EXPECT_FALSE(cycle->IsDay());
+    const Frame headlit = shoot(0.25f, true, "city-midnight-headlights");
+    // The lamps switched off again, for comparison.
+    for (MapSceneCell* cell : city->cells)
+        if (cell->lampGlow) cell->lampGlow->GetComponent<platform::MeshRenderer>()->SetEnabled(false);
+    for (int i = 0; i < 2; ++i) runtime.Frame();
+    Frame unlit;
+    backend->renderer().ReadFrame(unlit.rgba, unlit.width, unlit.height);
+
+    std::cout << "[ brightness noon " << noon.Brightness() << ", midnight " << midnight.Brightness()
+              << ", bright pixels with lamps " << midnight.BrightPixels(0.8f) << " without " << unlit.BrightPixels(0.8f)
+              << ", road ahead " << midnight.Brightness(0.35f, 0.7f, 0.65f, 1.0f) << " -> "
+              << headlit.Brightness(0.35f, 0.7f, 0.65f, 1.0f) << " ]\n";
+    EXPECT_LT(midnight.Brightness(), 0.6f * noon.Brightness());
+    // The sky (the top band between the buildings) is bluer by night: blue's share grows.
+    const Vec3 skyDay = noon.Mean(0.4f, 0.0f, 0.6f, 0.15f), skyNight = midnight.Mean(0.4f, 0.0f, 0.6f, 0.15f);
+    EXPECT_GT(skyNight.z / (skyNight.x + skyNight.y + skyNight.z + 1e-4f), skyDay.z / (skyDay.x + skyDay.y + skyDay.z + 1e-4f));
+    // The lamp heads glow.
+    EXPECT_GE(midnight.BrightPixels(0.8f), unlit.BrightPixels(0.8f) + 4);
+    // The headlights light the road ahead.
+    EXPECT_GT(headlit.Brightness(0.35f, 0.7f, 0.65f, 1.0f), 1.3f * midnight.Brightness(0.35f, 0.7f, 0.65f, 1.0f));
+
+    WorldAmbience::Uninstall();
+    GlobalCallbacks::Reset();
+    MapHooks::Reset();
+    CoreMap::ResetStatics();
+}
+
+}  // namespace
+}  // namespace torvalo::test
