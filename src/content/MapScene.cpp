@@ -78,7 +78,7 @@ const MapLook& LookOf(MapId map) {
 
 /// The scene-wide materials: scenery is vertex coloured, so one material serves every cell.
 struct Materials {
-    std::shared_ptr<platform::Material> scenery, ground, coin, gem, marker, lampGlow;
+    std::shared_ptr<platform::Material> scenery, ground, coin, gem, marker, lampGlow, windows;
     std::unordered_map<std::string, std::shared_ptr<platform::Material>> water;
 
     Materials() {
@@ -103,6 +103,12 @@ struct Materials {
         gem->SetColor("_EmissionColor", {0.06f, 0.22f, 0.55f, 1});
         lampGlow = platform::Material::Create("Unlit");
         lampGlow->name = "Lamp glow";
+        // Lit windows: invisible by day, fading in as "_Day_Night" rises toward night.
+        windows = platform::Material::Create("Unlit");
+        windows->name = "Lit windows";
+        windows->EnableKeyword("_ALPHABLEND_ON");
+        windows->EnableKeyword("_DAY_NIGHT_FADE");
+        windows->SetFloat("_Day_Night", 0.0f);
         marker = platform::Material::Create("Unlit");
         marker->name = "Marker";
         marker->EnableKeyword("_ALPHABLEND_ON");
@@ -341,7 +347,7 @@ void BuildGround(Plan& plan) {
 void BuildCell(Plan& plan, int index) {
     MapSceneCell* cell = plan.Cell(index);
     SceneObject* cellObject = &cell->sceneObject();
-    MeshBuilder statics, decorations, highImpact, trees, lampGlow;
+    MeshBuilder statics, decorations, highImpact, trees, lampGlow, windows;
     TriangleSoup solids;
     SceneObject* colliders = nullptr;
 
@@ -352,6 +358,7 @@ void BuildCell(Plan& plan, int index) {
                                                                      : statics;
         MapSceneShapes::AddVisual(target, *p);
         if (p->kind == PrimitiveKind::Lamp) MapSceneShapes::AddLampGlow(lampGlow, *p);
+        MapSceneShapes::AddLitWindows(windows, *p);
         if (!p->collider) continue;
         const bool ownCollider = !p->surface.empty() &&
                                  (p->kind == PrimitiveKind::Ramp || p->kind == PrimitiveKind::Container ||
@@ -432,6 +439,11 @@ void BuildCell(Plan& plan, int index) {
         cell->lampGlow = Child("LampGlow", cellObject);
         AddRenderer(cell->lampGlow, lampGlow, plan.materials.lampGlow, false);
         cell->lampGlow->GetComponent<platform::MeshRenderer>()->SetEnabled(false);  // daylight
+    }
+    if (windows.vertexCount() > 0) {
+        cell->windows = Child("Windows", cellObject);
+        AddRenderer(cell->windows, windows, plan.materials.windows, false);
+        cell->windows->GetComponent<platform::MeshRenderer>()->SetEnabled(false);  // daylight
     }
     if (!solids.indices.empty()) {
         SceneObject* o = Child("Solids", cellObject);

@@ -26,6 +26,8 @@ public:
     platform::SceneObject* events = nullptr;
     /// The cell's lit lamp heads in one renderer, off until the night switches it on.
     platform::SceneObject* lampGlow = nullptr;
+    /// The cell's lit windows in one renderer whose material fades in with the night.
+    platform::SceneObject* windows = nullptr;
 };
 
 }  // namespace torvalo

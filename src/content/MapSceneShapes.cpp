@@ -431,6 +431,57 @@ void MapSceneShapes::AddBreakable(MeshBuilder& b, const MapBreakable& k) {
     }
 }
 
+void MapSceneShapes::AddLitWindows(MeshBuilder& b, const MapPrimitive& p) {
+    if (p.kind != PrimitiveKind::Building || (p.style != "office" && p.style != "apartment")) return;
+    const Vec3 s = p.size;
+    const float roofH = std::min(0.5f, s.y * 0.1f);
+    const float floorH = p.style == "office" ? 3.6f : 3.0f;
+    const int floors = std::max(1, int((s.y - roofH - 1.0f) / floorH));
+    const Vec4 warm = p.style == "office" ? Vec4(0.72f, 0.78f, 0.86f, 1) : Vec4(0.95f, 0.72f, 0.42f, 1);
+    b.SetTransform(Placement(p.transform));
+    std::uint64_t seed = std::hash<std::string>{}(p.id);
+    auto lit = [&seed] {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 33) % 100 < 32;
+    };
+    // Each side: its outward normal, the direction along it and its half length and half depth.
+    struct Side {
+        Vec3 out, along;
+        float half, depth;
+    };
+    const Side sides[] = {{{0, 0, -1}, {1, 0, 0}, s.x / 2, s.z / 2},
+                          {{0, 0, 1}, {-1, 0, 0}, s.x / 2, s.z / 2},
+                          {{1, 0, 0}, {0, 0, 1}, s.z / 2, s.x / 2},
+                          {{-1, 0, 0}, {0, 0, -1}, s.z / 2, s.x / 2}};
+    for (int f = 0; f < floors; ++f) {
+        const float y = -s.y / 2 + 1.0f + floorH * (float(f) + 0.5f);
+        if (y + floorH * 0.3f > s.y / 2 - roofH) break;
+        const float h = floorH * 0.19f;
+        for (const Side& side : sides) {
+            const int count = std::max(1, int(side.half * 2.0f / 3.2f));
+            const float step = side.half * 2.0f / float(count);
+            for (int i = 0; i < count;) {
+                if (!lit()) {
+                    ++i;
+                    continue;
+                }
+                int j = i + 1;
+                while (j < count && lit()) ++j;  // neighbouring lit windows make one pane
+                const float a = -side.half + step * float(i) + 0.3f, z = -side.half + step * float(j) - 0.3f;
+                const Vec3 face = side.out * (side.depth + 0.07f) + Vec3(0, y, 0);
+                b.SetColor(MapScenePalette::Varied(warm, p.id + std::to_string(f * 131 + i), 0.12f));
+                const std::uint32_t v0 = b.AddVertex(face + side.along * a + Vec3(0, -h, 0), side.out, {0, 0});
+                const std::uint32_t v1 = b.AddVertex(face + side.along * z + Vec3(0, -h, 0), side.out, {1, 0});
+                const std::uint32_t v2 = b.AddVertex(face + side.along * z + Vec3(0, h, 0), side.out, {1, 1});
+                const std::uint32_t v3 = b.AddVertex(face + side.along * a + Vec3(0, h, 0), side.out, {0, 1});
+                b.AddTriangleFacing(v0, v1, v2, side.out);
+                b.AddTriangleFacing(v0, v2, v3, side.out);
+                i = j + 1;
+            }
+        }
+    }
+}
+
 void MapSceneShapes::AddLampGlow(MeshBuilder& b, const MapPrimitive& p) {
     const float h = std::max(p.height, 1.0f), reach = std::max(p.radius, 0.3f);
     // A shade larger than the head, so it shows over it without fighting for the same surface.

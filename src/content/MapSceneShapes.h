@@ -34,6 +34,9 @@ struct MapSceneShapes {
     /// A breakable prop, drawn in its style.
     static void AddBreakable(platform::MeshBuilder& builder, const MapBreakable& breakable);
     /// A traffic light on its pole, facing along its yaw.
+    /// The windows of an office or apartment block that are lit by night (about a third, chosen by
+    /// the building's id, so a block looks the same every night); nothing for other buildings.
+    static void AddLitWindows(platform::MeshBuilder& builder, const MapPrimitive& building);
     /// The lit underside of a lamp's head, drawn over the head by night.
     static void AddLampGlow(platform::MeshBuilder& builder, const MapPrimitive& lamp);
     static void AddTrafficLight(platform::MeshBuilder& builder, const MapTrafficLight& light);

@@ -57,21 +57,34 @@ void AttachCore(platform::Scene& scene) {
 }
 
 /// Each cell's lamp heads light up by night, the cells of a street a little after one another.
+/// Lit windows switch on at the turn to night (and fade with the sky's night value).
 void AttachLamps(MapScene& built, MapBase* map) {
     auto* city = dynamic_cast<CityMap*>(map);
     MapNightLights* others = nullptr;
-    for (MapSceneCell* cell : built.cells) {
-        if (!cell || !cell->lampGlow) continue;
-        auto* lamp = cell->lampGlow->AddComponent<ToggleObjectFromTime>();
+    auto light = [&](platform::SceneObject* group, bool delay) {
+        if (!group) return;
+        auto* renderer = group->GetComponent<platform::MeshRenderer>();
+        if (!renderer) return;
+        auto* lamp = group->AddComponent<ToggleObjectFromTime>();
         lamp->enableAtDay = false;
-        lamp->useRandomDelay = true;
-        lamp->rendererer = platform::Ref<platform::MeshRenderer>(cell->lampGlow->GetComponent<platform::MeshRenderer>());
+        lamp->useRandomDelay = delay;
+        lamp->rendererer = platform::Ref<platform::MeshRenderer>(renderer);
         if (city) {
             city->lightObjects.emplace_back(lamp);
         } else {
             if (!others) others = built.sceneObject().AddComponent<MapNightLights>();
             others->Add(*lamp);
         }
+        if (!map) return;
+        auto& materials = map->dayNightMaterials;
+        for (const auto& material : renderer->materials())
+            if (material && std::find(materials.begin(), materials.end(), material) == materials.end())
+                materials.push_back(material);
+    };
+    for (MapSceneCell* cell : built.cells) {
+        if (!cell) continue;
+        light(cell->lampGlow, true);
+        light(cell->windows, false);
     }
 }
 

@@ -86,7 +86,10 @@ TEST(DayNightRender, TheCityByNightIsDarkerAndBluerWithLitLampsAndHeadlightsThat
     MapScene* city = runtime.FindObjectsOfType<MapScene>().front();
     // The game gives the map its behaviour; here a plain one carries the sky's day-night value.
     class PlainMap : public MapBase {};
-    city->sceneObject().AddComponent<PlainMap>()->dayNightMaterials.push_back(platform::RenderSettings::skybox);
+    auto* plain = city->sceneObject().AddComponent<PlainMap>();
+    plain->dayNightMaterials.push_back(platform::RenderSettings::skybox);
+    for (MapSceneCell* cell : city->cells)
+        if (cell->windows) plain->dayNightMaterials.push_back(cell->windows->GetComponent<platform::MeshRenderer>()->materials()[0]);
     // The ramps come from the shipped file (the scene attach gave the cycle the city's sun).
     {
         const std::vector<DayNightRamps> file = DayNightData::Load();
@@ -140,15 +143,19 @@ TEST(DayNightRender, TheCityByNightIsDarkerAndBluerWithLitLampsAndHeadlightsThat
     backend->renderer().ReadFrame(unlit.rgba, unlit.width, unlit.height);
 
     std::cout << "[ brightness noon " << noon.Brightness() << ", midnight " << midnight.Brightness()
-              << ", bright pixels with lamps " << midnight.BrightPixels(0.8f) << " without " << unlit.BrightPixels(0.8f)
+              << ", bright pixels " << midnight.BrightPixels(0.8f)
               << ", road ahead " << midnight.Brightness(0.35f, 0.7f, 0.65f, 1.0f) << " -> "
               << headlit.Brightness(0.35f, 0.7f, 0.65f, 1.0f) << " ]\n";
     EXPECT_LT(midnight.Brightness(), 0.6f * noon.Brightness());
     // The sky (the top band between the buildings) is bluer by night: blue's share grows.
     const Vec3 skyDay = noon.Mean(0.4f, 0.0f, 0.6f, 0.15f), skyNight = midnight.Mean(0.4f, 0.0f, 0.6f, 0.15f);
     EXPECT_GT(skyNight.z / (skyNight.x + skyNight.y + skyNight.z + 1e-4f), skyDay.z / (skyDay.x + skyDay.y + skyDay.z + 1e-4f));
-    // The lamp heads glow.
-    EXPECT_GE(midnight.BrightPixels(0.8f), unlit.BrightPixels(0.8f) + 4);
+    // The lamp heads glow: switching them off darkens a few pixels a lot.
+    int dimmed = 0;
+    for (std::size_t i = 0; i + 3 < midnight.rgba.size(); i += 4)
+        dimmed += midnight.rgba[i] + midnight.rgba[i + 1] + midnight.rgba[i + 2] >
+                  unlit.rgba[i] + unlit.rgba[i + 1] + unlit.rgba[i + 2] + 3 * 90;
+    EXPECT_GE(dimmed, 4);
     // The headlights light the road ahead.
     EXPECT_GT(headlit.Brightness(0.35f, 0.7f, 0.65f, 1.0f), 1.3f * midnight.Brightness(0.35f, 0.7f, 0.65f, 1.0f));
 

@@ -342,9 +342,13 @@ constexpr const char* kUnlitFragment = R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
 uniform vec4 _MainTex_ST;
+uniform float _Day_Night;
 
 void main() {
     vec4 base = texture(_MainTex, v_UV * _MainTex_ST.xy + _MainTex_ST.zw) * _Color * v_Color;
+#ifdef _DAY_NIGHT_FADE
+    base.a *= clamp(_Day_Night, 0.0, 1.0);
+#endif
     vec3 color = ApplyFog(base.rgb, v_WorldPos);
 #ifdef _ALPHABLEND_ON
     o_Color = vec4(color, base.a);
