@@ -206,7 +206,10 @@ VehicleData::Data ReadVehicle(ObjectReader& in) {
     record.isSkinOnly = in.Bool("isSkinOnly");
     in.RejectUnknownFields();
 
-    if (record.isSkinOnly && record.carTextures.empty()) in.Fail("a skin-only car must offer at least one skin");
+    // The skin panel has one swatch per skin slot, so a skin-only car fills all of them.
+    if (record.isSkinOnly && record.carTextures.size() < static_cast<std::size_t>(SaveData::ZBCarCustomisationData::kSkinSlots))
+        in.Fail(platform::Format("a skin-only car must offer {0} skins; it offers {1}",
+                                 SaveData::ZBCarCustomisationData::kSkinSlots, record.carTextures.size()));
     const bool offersPaint = !record.solidPaint.empty() || !record.matallicPaint.empty() ||
                              !record.mattePaint.empty() || !record.foilPaint.empty();
     if (!record.isSkinOnly && !offersPaint) in.Fail("a car that is not skin-only must offer at least one paint colour");

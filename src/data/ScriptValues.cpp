@@ -279,6 +279,9 @@ std::map<std::string, CarProperty, std::less<>> CarTable() {
                             return options.empty() ? std::string("none") : Text(options.front().value);
                         },
                         {}};
+    // The garage scripts' spelling of the same two.
+    t["unlockType"] = t["UnlockType"];
+    t["unlockValue"] = t["UnlockValue"];
     return t;
 }
 

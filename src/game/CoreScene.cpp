@@ -9,6 +9,7 @@
 #include "game/MapSceneBehaviours.h"
 #include "game/PreloaderController.h"
 #include "game/WorldController.h"
+#include "garage/GarageMenus.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -117,6 +118,7 @@ void CoreScene::RegisterScenes() {
     menus::InstallMenuHUD();
     front::InstallFrontMenus();
     MenuRateMe::Install();
+    garage::InstallGarageMenus();
     platform::Scenes::RegisterBuilder(kAddress, BuildCore);
 }
 

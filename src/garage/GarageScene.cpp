@@ -6,6 +6,7 @@
 #include "content/MapData.h"
 #include "data/EnumNames.h"
 #include "garage/GarageController.h"
+#include "garage/GarageMenus.h"
 #include "garage/GarageNavRotator.h"
 #include "garage/GarageNavTrigger.h"
 #include "garage/GarageTrigger.h"
@@ -185,6 +186,7 @@ void GarageScene::AttachEntrances(SceneObject& mapRoot) {
 
 void GarageScene::RegisterScriptValues() {
     using platform::Values;
+    garage::RegisterMenuScriptValues();
     Values::Register(
         "Garage.camera",
         [] { return GarageController::Instance ? Name(GarageController::Instance->currentPosition()) : "none"; },

@@ -1,6 +1,7 @@
 #include "ui/front/GarageScrollItems.h"
 
 #include "data/ColorIds.h"
+#include "data/EnumNames.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -24,6 +25,8 @@ void GarageScrollItems::SetUp(VehicleData::Data& record, std::function<void(Vehi
     Wire();
     onItemClick = std::move(onClick);
     thisVehicleId = record.vehicleId;
+    // Named after its car, so a script can pick a car by its id.
+    if (itemButton) itemButton->sceneObject().name = "GarageScrollItems." + std::string(EnumName(record.vehicleId));
     if (vehicleIcon)
         vehicleIcon->sprite = FrontPictures::Car(record.renderSprite, ColorIds::GetColorFromPaint(record.defaultPaint));
     const bool bought = record.IsPurchased();

@@ -254,7 +254,7 @@ void MenuGarage::PurchaseOnClick() {
         SetShown(btnDrive, true);
         SetShown(btnPurchase, false);
     }
-    UISound::Play(kBuyCarSound);
+    UISound::Play(bought ? kBuyCarSound : int(UISound::Negative));
 }
 
 void MenuGarage::DriveOnClick() {

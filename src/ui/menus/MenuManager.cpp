@@ -135,6 +135,11 @@ void MenuManager::DisplayPauseMenu() {
     PushMenu(pauseMenu, true);
 }
 void MenuManager::DisplayGarageMenu() {
+    // A swipe hides the garage menu but leaves it open: bring that one back, never a second copy.
+    if (!MenuStack.empty() && MenuStack.back() == garageMenu && garageMenu) {
+        garageMenu->Show(true);
+        return;
+    }
     PushMenu(garageMenu, true);
 }
 void MenuManager::DisplayCustomisationMenu() {

@@ -13,6 +13,7 @@
 #include "game/GameController.h"
 #include "game/GlobalCallbacks.h"
 #include "game/WorldController.h"
+#include "garage/GarageMenus.h"
 #include "platform/core/Automation.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Input.h"
@@ -36,6 +37,7 @@ protected:
         platform::SceneObject* catalogue = platform::SceneObject::Create("Catalogue");
         catalogue_ = catalogue->AddComponent<VehicleData>(std::move(vehicles.records), std::move(vehicles.eventCarMat));
         front::InstallFrontMenus();
+        garage::InstallGarageMenus();
         BuildMenus();
         RunFor(1.0);  // the advert layer is up
     }

@@ -163,7 +163,8 @@ TEST_P(GaragePurchaseTest, BuyingWithCoins) {
     garage().SetVehicleSelected(id(kCoins12000));
     Frames(1);
     Tap("btnPurchase");
-    EXPECT_EQ(UISound::lastPlayed, int(AudioController::UISounds::BuyCar));
+    // The purchase sound only for a car bought; too few coins sounds the refusal.
+    EXPECT_EQ(UISound::lastPlayed, c.bought ? int(AudioController::UISounds::BuyCar) : UISound::Negative);
     EXPECT_EQ(record(kCoins12000).IsPurchased(), c.bought);
     EXPECT_EQ(SaveData::Coins(), c.bought ? c.coins - 12000 : c.coins);
     EXPECT_EQ(SaveData::CurrentVehicle(), c.bought ? id(kCoins12000) : id(kStarter));
@@ -317,6 +318,14 @@ TEST_F(MenuGarageTest, ASwipeLeavesOnlyTheTopBarAndTheSpinView) {
     EXPECT_TRUE(bar.panel->activeSelf());
     EXPECT_EQ(bar.menuTitleText->text(), "");
     EXPECT_TRUE(Active(bar.btnGarage)) << "the way back to the garage screen";
+    // The Garage button brings the hidden menu back: one garage menu open, one Back to leave.
+    Tap("btnGarage");
+    EXPECT_TRUE(garage().IsPanelShowing());
+    std::string stack;
+    for (IMenu* m : manager().MenuStack) stack += m->ClassName() + ",";
+    EXPECT_EQ(stack, "MenuMain,MenuGarage,");
+    PressBack();
+    EXPECT_EQ(CurrentMenu(), "MenuMain");
 }
 
 }  // namespace
