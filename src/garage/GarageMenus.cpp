@@ -27,8 +27,7 @@ using vehicle::VehicleManager;
 namespace {
 
 std::string ColourText(platform::Vec4 c) {
-    return Values::Text(double(c.r)) + "," + Values::Text(double(c.g)) + "," + Values::Text(double(c.b)) + "," +
-           Values::Text(double(c.a));
+    return Values::Text(c.r) + "," + Values::Text(c.g) + "," + Values::Text(c.b) + "," + Values::Text(c.a);
 }
 
 VehicleManager* TurntableCar() { return GarageController::Instance ? GarageController::Instance->GetVehicle() : nullptr; }
