@@ -354,6 +354,14 @@ inline constexpr std::string_view kGarageCameraNames[] = {
     "rimsColorCamera", "windowColorCamera", "spinCamera",  "glowCamera",    "smokeCamera",
     "rimSUVCamera",  "windowSUVCamera",     "painSUVCamera"};
 
+/// The cars a map's traffic is made of: template addresses in the asset folder.
+struct MapTraffic {
+    /// Traffic car templates ("cars/traffic/Van.json"), drawn from uniformly for each car.
+    std::vector<std::string> cars;
+    /// The chased car's template ("cars/ChaseCar.json").
+    std::string chaseCar;
+};
+
 struct MapData {
     /// Format version this program reads and writes.
     static constexpr int kVersion = 1;
@@ -386,6 +394,8 @@ struct MapData {
     std::vector<MapBreakable> breakables;
     std::vector<MapEvent> events;
     std::optional<MapGarage> garage;
+    /// Present on maps with traffic.
+    std::optional<MapTraffic> traffic;
 
     const MapRoad* FindRoad(std::string_view id) const;
     const MapJunction* FindJunction(std::string_view id) const;

@@ -1,6 +1,7 @@
 #include "content/MapLoader.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/MapLoadError.h"
+#include "vehicle/CarTemplate.h"
 
 namespace torvalo {
 namespace {
@@ -448,6 +450,37 @@ MapJunction ReadJunction(const json& j, std::size_t index, const std::string& fi
     return jn;
 }
 
+// ---- Traffic --------------------------------------------------------------------------------
+
+/// A template address the map may name: a JSON file under cars/, with no way out of the asset folder.
+bool IsTemplateAddress(const std::string& address) {
+    if (!address.starts_with("cars/") || !address.ends_with(".json") || address.find("..") != std::string::npos) return false;
+    return std::all_of(address.begin(), address.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_' || c == '-' || c == '.';
+    });
+}
+
+/// The template must be readable and carry its road driving numbers.
+void CheckTemplate(Obj& o, const std::string& field, const std::string& address) {
+    if (!IsTemplateAddress(address)) o.FailField(field, "'" + address + "' is not a car template address (cars/NAME.json)");
+    std::string error;
+    const auto t = vehicle::CarTemplate::LoadFile(address, error);
+    if (!t) o.FailField(field, error);
+    if (!t->traffic) o.FailField(field, "car template " + address + " has no traffic section");
+}
+
+MapTraffic ReadTraffic(const json& j, const std::string& file) {
+    Obj o(j, "traffic", file);
+    MapTraffic t;
+    t.cars = o.Strings("cars");
+    if (t.cars.empty()) o.FailField("cars", "name at least one traffic car template");
+    for (std::size_t i = 0; i < t.cars.size(); ++i) CheckTemplate(o, "cars[" + std::to_string(i) + "]", t.cars[i]);
+    t.chaseCar = o.String("chaseCar");
+    CheckTemplate(o, "chaseCar", t.chaseCar);
+    o.Done();
+    return t;
+}
+
 // ---- Cells and placements --------------------------------------------------------------------
 
 MapCell ReadCell(const json& j, std::size_t index, const std::string& file) {
@@ -636,6 +669,7 @@ MapData ReadMap(const json& j, const std::string& file) {
         m.gridSize = p.IntPair("gridSize", 0, kMaxGrid);
         p.Done();
     }
+    if (const json* traffic = root.Object("traffic")) m.traffic = ReadTraffic(*traffic, file);
     ReadSection(root, "geometry", m.geometry, [&](const json& e, std::size_t i) { return ReadPrimitive(e, i, file); });
     ReadSection(root, "lights", m.lights, [&](const json& e, std::size_t i) { return ReadLight(e, i, file); });
     ReadSection(root, "colliders", m.colliders, [&](const json& e, std::size_t i) {

@@ -78,7 +78,8 @@ const MapLook& LookOf(MapId map) {
 
 /// The scene-wide materials: scenery is vertex coloured, so one material serves every cell.
 struct Materials {
-    std::shared_ptr<platform::Material> scenery, ground, coin, gem, marker, lampGlow, windows;
+    std::shared_ptr<platform::Material> scenery, ground, coin, gem, marker, lampGlow, windows, amberLamp;
+    std::shared_ptr<platform::Mesh> amberLens;
     std::unordered_map<std::string, std::shared_ptr<platform::Material>> water;
 
     Materials() {
@@ -109,6 +110,12 @@ struct Materials {
         windows->EnableKeyword("_ALPHABLEND_ON");
         windows->EnableKeyword("_DAY_NIGHT_FADE");
         windows->SetFloat("_Day_Night", 0.0f);
+        amberLamp = platform::Material::Create("Standard");
+        amberLamp->name = "AmberLamp";
+        amberLamp->SetColor({1.0f, 0.62f, 0.08f, 1});
+        amberLamp->EnableKeyword("_EMISSION");
+        amberLamp->SetColor("_EmissionColor", {1.0f, 0.55f, 0.05f, 1});
+        amberLens = MapSceneShapes::TrafficLightLens();
         marker = platform::Material::Create("Unlit");
         marker->name = "Marker";
         marker->EnableKeyword("_ALPHABLEND_ON");
@@ -211,6 +218,15 @@ struct Plan {
         return it != listedCell.end() ? it->second : CellIndex(p);
     }
     MapSceneCell* Cell(int index) const { return scene->cells[std::size_t(index)]; }
+    /// The scenery group of a point within its cell: the cell cut into kGroupsPerSide squares a side.
+    int GroupOf(const MapSceneCell& cell, const Vec3& p) const {
+        const float w = float(map->partitionSize.x), h = float(map->partitionSize.y);
+        const float u = (p.x - (cell.worldSpace.x - w * 0.5f)) / w, v = (p.z - (cell.worldSpace.z - h * 0.5f)) / h;
+        const int gx = std::clamp(int(u * float(kGroupsPerSide)), 0, kGroupsPerSide - 1);
+        const int gz = std::clamp(int(v * float(kGroupsPerSide)), 0, kGroupsPerSide - 1);
+        return gz * kGroupsPerSide + gx;
+    }
+    static constexpr int kGroupsPerSide = 2;
 };
 
 /// Ground slabs and pavements: one merged mesh for the map, one collider per slab.
@@ -347,13 +363,17 @@ void BuildGround(Plan& plan) {
 void BuildCell(Plan& plan, int index) {
     MapSceneCell* cell = plan.Cell(index);
     SceneObject* cellObject = &cell->sceneObject();
-    MeshBuilder statics, decorations, highImpact, trees, lampGlow, windows;
+    MeshBuilder statics, trees, lampGlow, windows;
+    // Decorations are switched a few groups a frame: each set is cut into squares of the cell.
+    constexpr int kGroups = Plan::kGroupsPerSide * Plan::kGroupsPerSide;
+    std::array<MeshBuilder, kGroups> decorations, highImpact;
     TriangleSoup solids;
     SceneObject* colliders = nullptr;
 
     for (const MapPrimitive* p : plan.primitives[std::size_t(index)]) {
-        MeshBuilder& target = p->group == SceneryGroup::Decoration   ? decorations
-                              : p->group == SceneryGroup::HighImpact ? highImpact
+        const int group = plan.GroupOf(*cell, p->transform.position);
+        MeshBuilder& target = p->group == SceneryGroup::Decoration   ? decorations[std::size_t(group)]
+                              : p->group == SceneryGroup::HighImpact ? highImpact[std::size_t(group)]
                               : p->group == SceneryGroup::Tree       ? trees
                                                                      : statics;
         MapSceneShapes::AddVisual(target, *p);
@@ -412,7 +432,8 @@ void BuildCell(Plan& plan, int index) {
         statics.SetColor(road);
         statics.AddPlane(half * 2.0f + 1.0f, half * 2.0f + 1.0f);
     }
-    for (const MapBreakable* k : plan.breakables[std::size_t(index)]) MapSceneShapes::AddBreakable(decorations, *k);
+    for (const MapBreakable* k : plan.breakables[std::size_t(index)])
+        MapSceneShapes::AddBreakable(decorations[std::size_t(plan.GroupOf(*cell, k->transform.position))], *k);
     SceneObject* lights = nullptr;
     for (const MapTrafficLight* l : plan.trafficLights[std::size_t(index)]) {
         MapSceneShapes::AddTrafficLight(statics, *l);
@@ -420,19 +441,28 @@ void BuildCell(Plan& plan, int index) {
         SceneObject* o = Child(l->id, lights);
         o->tag = MapSceneTags::kTrafficLight;
         Place(o, l->transform);
+        // The lit amber lens over the dark one, switched by the light's behaviour.
+        SceneObject* amber = Child("Amber", o);
+        amber->AddComponent<platform::MeshRenderer>(plan.materials.amberLens, plan.materials.amberLamp)->castShadows = false;
+        amber->SetActive(false);
     }
 
     if (statics.vertexCount() > 0) AddRenderer(Child("Static", cellObject), statics, plan.materials.scenery, true);
-    if (decorations.vertexCount() > 0) {
-        cell->decorations = Child("Decorations", cellObject);
-        AddRenderer(cell->decorations, decorations, plan.materials.scenery, true);
-    }
-    if (highImpact.vertexCount() > 0) {
-        cell->highImpactDecorations = Child("HighImpactDecorations", cellObject);
-        AddRenderer(cell->highImpactDecorations, highImpact, plan.materials.scenery, true);
-    }
+    auto groups = [&](const char* name, std::array<MeshBuilder, kGroups>& sets) -> SceneObject* {
+        SceneObject* holder = nullptr;
+        for (int g = 0; g < kGroups; ++g) {
+            if (sets[std::size_t(g)].vertexCount() == 0) continue;
+            if (!holder) holder = Child(name, cellObject);
+            AddRenderer(Child(platform::Format("{0}_{1}", name, g), holder), sets[std::size_t(g)], plan.materials.scenery, true);
+        }
+        return holder;
+    };
+    cell->decorations = groups("Decorations", decorations);
+    cell->highImpactDecorations = groups("HighImpactDecorations", highImpact);
     if (trees.vertexCount() > 0) {
-        cell->trees = Child("Trees", cellObject);
+        // Every cell's trees under one holder, so weak devices drop them all at once.
+        if (!plan.scene->treeHolder) plan.scene->treeHolder = Child("TreeHolder", plan.root);
+        cell->trees = Child(cellObject->name + "_Trees", plan.scene->treeHolder);
         AddRenderer(cell->trees, trees, plan.materials.scenery, true);
     }
     if (lampGlow.vertexCount() > 0) {

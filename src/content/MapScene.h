@@ -29,6 +29,8 @@ public:
     MapRoadNetwork network;
     /// One per partition cell, in the map's cell order (a map without cells has one).
     std::vector<MapSceneCell*> cells;
+    /// The one parent of every cell's trees (null when the map has none).
+    platform::SceneObject* treeHolder = nullptr;
     /// Spawn point objects in the map's order (the first is the default).
     std::vector<platform::SceneObject*> spawnPoints;
     /// True once every load step has run.

@@ -487,16 +487,29 @@ void MapSceneShapes::AddLampGlow(MeshBuilder& b, const MapPrimitive& p) {
     // A shade larger than the head, so it shows over it without fighting for the same surface.
     Box(b, Placement(p.transform), {0, h - 0.16f, reach}, {0.36f, 0.13f, 0.64f}, MapScenePalette::Colour(p.material));
 }
+namespace {
+/// Height of a traffic light's top lens and the step down to the next (m).
+constexpr float kLensTop = 5.0f;
+constexpr float kLensStep = 0.38f;
+}  // namespace
 
 void MapSceneShapes::AddTrafficLight(MeshBuilder& b, const MapTrafficLight& light) {
     const Mat4 base = Placement(light.transform);
     const Vec4 pole = MapScenePalette::Colour("metal_dark");
     Cylinder(b, base, {0, 2.25f, 0}, 0.1f, 4.5f, 8, pole);
     Box(b, base, {0, 4.6f, 0}, {0.42f, 1.2f, 0.34f}, pole);
-    const Vec4 lamps[3] = {{0.95f, 0.2f, 0.15f, 1}, {0.98f, 0.75f, 0.1f, 1}, {0.2f, 0.85f, 0.35f, 1}};
+    // Unlit lenses: dark red, amber and green glass.
+    const Vec4 lamps[3] = {{0.28f, 0.07f, 0.06f, 1}, {0.30f, 0.20f, 0.05f, 1}, {0.06f, 0.22f, 0.10f, 1}};
     for (int i = 0; i < 3; ++i) {
-        Box(b, base, {0, 5.0f - 0.38f * float(i), 0}, {0.26f, 0.26f, 0.4f}, lamps[i]);
+        Box(b, base, {0, kLensTop - kLensStep * float(i), 0}, {0.26f, 0.26f, 0.4f}, lamps[i]);
     }
+}
+
+std::shared_ptr<platform::Mesh> MapSceneShapes::TrafficLightLens() {
+    MeshBuilder b;
+    b.SetTransform(glm::translate(Mat4(1.0f), Vec3(0, kLensTop - kLensStep, 0)));
+    b.AddBox({0.28f, 0.28f, 0.42f});
+    return b.Build("AmberLens");
 }
 
 }  // namespace torvalo

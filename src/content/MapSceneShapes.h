@@ -2,12 +2,14 @@
 // Low-poly meshes and collision triangles for the map primitives, added to merged builders so a
 // cell's scenery costs a handful of draw calls.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "content/MapData.h"
 #include "platform/core/MathTypes.h"
 
 namespace platform {
+class Mesh;
 class MeshBuilder;
 }
 
@@ -40,6 +42,8 @@ struct MapSceneShapes {
     /// The lit underside of a lamp's head, drawn over the head by night.
     static void AddLampGlow(platform::MeshBuilder& builder, const MapPrimitive& lamp);
     static void AddTrafficLight(platform::MeshBuilder& builder, const MapTrafficLight& light);
+    /// The lit amber lens of a traffic light, in the light's own space.
+    static std::shared_ptr<platform::Mesh> TrafficLightLens();
 
     /// A wedge of full size (m) rising along +z from the bottom at -z/2 to full height at +z/2.
     static void AddWedge(platform::MeshBuilder& builder, const platform::Vec3& size);

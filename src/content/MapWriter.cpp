@@ -254,6 +254,7 @@ std::string MapWriter::ToText(const MapData& m) {
         out += ",\n  \"partition\": " + json{{"partitionSize", {m.partitionSize.x, m.partitionSize.y}},
                                              {"gridSize", {m.gridSize.x, m.gridSize.y}}}
                                             .dump();
+    if (m.traffic) out += ",\n  \"traffic\": " + json{{"cars", m.traffic->cars}, {"chaseCar", m.traffic->chaseCar}}.dump();
     Section(out, "geometry", m.geometry, PrimitiveJson);
     Section(out, "lights", m.lights, [](const MapLight& l) {
         json j{{"id", l.id}, {"type", l.type}};

@@ -11,6 +11,10 @@
 #include "game/OffroadMap.h"
 #include "game/SwapMapCollider.h"
 #include "game/GameController.h"
+#include "game/GlobalCallbacks.h"
+#include "content/MapSceneCell.h"
+#include "platform/audio/ClipLibrary.h"
+#include "services/AudioController.h"
 #include "game/WorldController.h"
 #include "garage/GarageScene.h"
 #include "pickups/PickupsScene.h"
@@ -22,7 +26,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "traffic/Road.h"
-#include "traffic/TrafficCell.h"
+#include "traffic/SpacialPartitioner.h"
+#include "traffic/TrafficLight.h"
 #include "traffic/TrafficController.h"
 #include "traffic/TrafficHooks.h"
 #include "vehicle/VehicleManager.h"
@@ -70,23 +75,57 @@ void AddIndicator(platform::Transform* marker, SceneIds::Maps from, SceneIds::Ma
     }
 }
 
-/// The city's traffic: a controller that knows the roads of every cell, and the map's hooks to it.
-void AttachTraffic(platform::SceneObject& root, const MapScene& built) {
-    using Zebrik::Traffic::TrafficController;
-    auto* traffic = platform::SceneObject::Create("TrafficController", &root.transform())->AddComponent<TrafficController>();
-    traffic->partitionSize = platform::Vec2(built.data->partitionSize);
-    for (const MapCell& cell : built.data->cells) {
-        Zebrik::Traffic::TrafficCell& c = traffic->cells.emplace_back();
+/// The children of a holder object (none without one).
+std::vector<platform::Ref<platform::SceneObject>> ChildrenOf(platform::SceneObject* holder) {
+    std::vector<platform::Ref<platform::SceneObject>> out;
+    if (holder)
+        for (platform::Transform* t : holder->transform().children()) out.emplace_back(&t->sceneObject());
+    return out;
+}
+
+/// The cells around the player: a partitioner over the map's cells and what each one switches.
+void AttachPartitioner(platform::SceneObject& root, const MapScene& built) {
+    using Zebrik::Traffic::SpacialPartitioner;
+    const MapData& data = *built.data;
+    if (data.cells.empty()) return;
+    platform::SceneObject* holder = platform::SceneObject::Create("SpacialPartitioner", &root.transform());
+    holder->SetActive(false);  // filled in before it wakes
+    auto* cells = holder->AddComponent<SpacialPartitioner>();
+    cells->partitionSize = data.partitionSize;
+    cells->gridSize = data.gridSize;
+    cells->treeHolder = built.treeHolder;
+    for (const MapCell& cell : data.cells) {
+        Zebrik::Traffic::Container& c = cells->partitions.emplace_back();
+        c.spaceCode = cell.spaceCode;
         c.worldSpace = cell.worldSpace;
         for (const std::string& id : cell.roads)
             if (Zebrik::Traffic::Road* road = built.network.FindRoad(id)) c.roads.emplace_back(road);
+        const MapSceneCell* scene = built.FindCell(cell.spaceCode.x, cell.spaceCode.y);
+        if (!scene) continue;
+        c.coins = ChildrenOf(scene->coins);
+        c.gems = ChildrenOf(scene->gems);
+        c.events = ChildrenOf(scene->events);
+        c.decorations = ChildrenOf(scene->decorations);
+        c.highImpactDecorations = ChildrenOf(scene->highImpactDecorations);
+        if (platform::Transform* lights = scene->transform().Find("TrafficLights")) {
+            for (platform::Transform* light : lights->children()) {
+                auto* behaviour = light->sceneObject().AddComponent<Zebrik::Traffic::TrafficLight>();
+                if (platform::Transform* lamp = light->Find("Amber")) behaviour->amberLamp = &lamp->sceneObject();
+                c.trafficLights.emplace_back(behaviour);
+            }
+        }
     }
+    holder->SetActive(true);
+}
+
+/// The city's traffic: a controller with the map's cars, and the map's hooks to it.
+void AttachTraffic(platform::SceneObject& root, const MapScene& built) {
+    using Zebrik::Traffic::TrafficController;
+    if (!built.data->traffic) return;
+    auto* traffic = platform::SceneObject::Create("TrafficController", &root.transform())->AddComponent<TrafficController>();
+    traffic->UseTemplates(built.data->traffic->cars, built.data->traffic->chaseCar);
     auto playerCar = []() -> vehicle::VehicleManager* {
         return WorldController::Instance ? WorldController::Instance->currentVehicle.Get() : nullptr;
-    };
-    Zebrik::Traffic::TrafficHooks::playerCar = [playerCar]() -> platform::Transform* {
-        vehicle::VehicleManager* car = playerCar();
-        return car ? &car->transform() : nullptr;
     };
     MapHooks::setTrafficPlayer = [playerCar] {
         vehicle::VehicleManager* car = playerCar();
@@ -97,6 +136,21 @@ void AttachTraffic(platform::SceneObject& root, const MapScene& built) {
     };
     MapHooks::destroyTraffic = [] {
         if (TrafficController* t = TrafficController::Instance) t->DestroyAllTraffic();
+    };
+}
+
+/// What the traffic and the cells ask of the game: the player's car, the hub, events, pickups.
+void WireTrafficHooks() {
+    using Zebrik::Traffic::TrafficHooks;
+    TrafficHooks::playerCar = []() -> platform::Transform* {
+        vehicle::VehicleManager* car = WorldController::Instance ? WorldController::Instance->currentVehicle.Get() : nullptr;
+        return car ? &car->transform() : nullptr;
+    };
+    TrafficHooks::qualityChangeHub = [] { return &GlobalCallbacks::Instance()->onQualityChange; };
+    TrafficHooks::lowPerformanceHub = [] { return &GlobalCallbacks::Instance()->onLowPerformance; };
+    TrafficHooks::eventIsCurrent = [] { return GameController::isEventRunning && GameController::isEventRunning(); };
+    TrafficHooks::playHorn = [](const platform::Vec3&) {
+        if (auto horn = platform::ClipLibrary::Standard().Get("horn")) AudioController::PlayCarSound(horn);
     };
 }
 
@@ -136,7 +190,8 @@ bool MapSceneBehaviours::Attach(platform::Scene& scene) {
             }
         }
         PickupsScene::Attach(root, *built);
-        if (data.map == MapId::City) AttachTraffic(root, *built);
+        AttachPartitioner(root, *built);
+        AttachTraffic(root, *built);
         return AddMap(root, data.map) != nullptr;
     }
     return false;
@@ -146,6 +201,8 @@ void MapSceneBehaviours::Install() {
     if (loadedToken) return;
     GarageScene::RegisterScriptValues();
     Zebrik::Traffic::TrafficController::RegisterScriptValues();
+    Zebrik::Traffic::SpacialPartitioner::RegisterScriptValues();
+    WireTrafficHooks();
     PickupsScene::WireHooks();
     PickupsScene::RegisterScriptValues();
     loadedToken = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& scene) { Attach(scene); });

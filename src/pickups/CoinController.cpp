@@ -87,15 +87,4 @@ platform::Routine CoinController::IRespawnCheck() {
     }
 }
 
-void CoinController::ToggleCollectables(bool visible) {
-    if (CoinController* coins = Instance) {
-        if (!visible) coins->RelinquishAllUI();
-        for (const auto& ref : coins->worldCoins)
-            if (Coin* coin = ref.Get()) coin->sceneObject().SetActive(visible);
-    }
-    if (GemController* gems = GemController::Instance)
-        for (const auto& ref : gems->worldGems)
-            if (Gem* gem = ref.Get()) gem->sceneObject().SetActive(visible);
-}
-
 }  // namespace torvalo

@@ -55,10 +55,6 @@ public:
     /// second); nothing unless coins respawn this run.
     void CheckRespawn(std::size_t count);
 
-    /// Shows (true) or hides every coin and gem of the current maps; hiding releases the labels.
-    /// The hook for whatever hides collectables during challenge events.
-    static void ToggleCollectables(bool visible);
-
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

@@ -22,6 +22,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "services/AudioController.h"
+#include "traffic/TrafficHooks.h"
 #include "ui/menus/IMenu.h"
 #include "ui/menus/MenuHUD.h"
 #include "ui/menus/MenuManager.h"
@@ -93,7 +94,12 @@ void PickupsScene::Attach(platform::SceneObject& root, const MapScene& map) {
     }
 }
 
+void PickupsScene::ReleaseCoinLabel(platform::SceneObject& coin) {
+    if (Coin* c = coin.GetComponent<Coin>()) c->RemoveUI();
+}
+
 void PickupsScene::WireHooks() {
+    Zebrik::Traffic::TrafficHooks::releaseCoinLabel = ReleaseCoinLabel;
     PickupHooks::playerCar = []() -> platform::SceneObject* {
         vehicle::VehicleManager* car = PlayerCar();
         return car ? &car->sceneObject() : nullptr;

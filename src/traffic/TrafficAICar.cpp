@@ -11,7 +11,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Material.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/ForceMode.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/Rigidbody.h"
@@ -19,6 +22,11 @@
 #include "traffic/Road.h"
 #include "traffic/TrafficController.h"
 #include "traffic/TrafficHooks.h"
+#include "platform/physics/JointSpring.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/RigidbodyInterpolation.h"
+#include "vehicle/CarBuilder.h"
+#include "vehicle/CarTemplate.h"
 
 namespace Zebrik::Traffic {
 
@@ -49,6 +57,8 @@ constexpr float kStartSpeed = 5.0f;
 /// Sight line reach (m).
 constexpr float kSightDistance = 200.0f;
 constexpr float kBrakeLampBrake = 200.0f;
+/// A rammed car holds this brake command.
+constexpr float kRammedBrake = 1000.0f;
 
 float Now() { return float(platform::Time::time()); }
 
@@ -60,7 +70,157 @@ SceneObject& OwnerOf(platform::Collider& collider) {
 
 bool IsPartOf(const Transform& part, const Transform& whole) { return &part == &whole || part.IsChildOf(whole); }
 
+/// The first object of that name below `root` (depth first), or null.
+Transform* FindBelow(Transform& root, std::string_view name) {
+    for (Transform* child : root.children()) {
+        if (child->sceneObject().name == name) return child;
+        if (Transform* found = FindBelow(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+/// The nose probe: from this far ahead of the front wheels, back toward the car (m).
+constexpr float kProbeReach = 4.0f;
+constexpr float kRayHeight = 0.8f;
+/// The ray origins stand this far inside the nose (m).
+constexpr float kRayInset = 0.15f;
+/// Without a collider to probe, the origins stand this far ahead of the front wheels (m).
+constexpr float kRayFallback = 0.6f;
+/// The probe runs on a layer nothing else uses, far below the world.
+constexpr int kProbeLayer = 31;
+/// Steering lock from the wheelbase (degrees per metre) and its bounds.
+constexpr float kSteerPerWheelbase = 12.0f;
+
+/// Distance from `from` along `direction` to the car's hull, laid out alone (none without a hull).
+std::optional<float> ProbeHull(const SceneObject& car, const Vec3& from, const Vec3& direction, float reach) {
+    const auto* hull = car.GetComponent<platform::MeshCollider>();
+    if (!hull || hull->vertices().empty()) return std::nullopt;
+    const Vec3 away(0.0f, -10000.0f, 0.0f);
+    SceneObject* probe = SceneObject::Create("ConfigureProbe");
+    probe->SetLayer(kProbeLayer);
+    probe->transform().SetPosition(away);
+    auto* copy = probe->AddComponent<platform::MeshCollider>();
+    if (hull->convex()) copy->SetConvexPoints(hull->vertices());
+    else copy->SetTriangles(hull->vertices(), hull->indices());
+    RaycastHit hit;
+    const bool found = Physics::Raycast(away + from, direction, reach, hit, 1u << kProbeLayer);
+    copy->SetEnabled(false);
+    SceneObject::Destroy(probe);
+    if (!found) return std::nullopt;
+    return hit.distance;
+}
+
 }  // namespace
+
+bool TrafficAICar::Configure(const torvalo::vehicle::CarTemplate& wheelShape) {
+    CarWheelsTransform& w = wheelsTransforms;
+    struct Slot {
+        Transform** mesh;
+        const char* name;
+    };
+    for (const Slot& slot : {Slot{&w.frontRight, "FR"}, Slot{&w.frontLeft, "FL"}, Slot{&w.backRight, "BR"}, Slot{&w.backLeft, "BL"}})
+        if (!*slot.mesh) *slot.mesh = FindBelow(transform(), slot.name);
+    if (!w.backRight2) w.backRight2 = transform().Find("BR2");
+    if (!w.backLeft2) w.backLeft2 = transform().Find("BL2");
+    if (!w.frontRight || !w.frontLeft || !w.backRight || !w.backLeft) {
+        platform::Log::Error("wheelsTransforms absent in inspector");
+        return false;
+    }
+
+    // A heavy body sits steady when rammed; the numbers that move it grow with it.
+    auto* body = sceneObject().GetComponent<platform::Rigidbody>();
+    if (!body) body = sceneObject().AddComponent<platform::Rigidbody>();
+    const float templateMass = std::max(body->mass(), 1.0f);
+    const float heavy = std::max(templateMass, kMinMass);
+    const float scale = heavy / templateMass;
+    body->SetMass(heavy);
+    body->SetInterpolation(platform::RigidbodyInterpolation::Interpolate);
+    carSetting.carPower *= scale;
+    carSetting.brakePower *= scale;
+    carSetting.springs *= scale;
+    carSetting.dampers *= scale;
+
+    const Vec3 front = w.frontRight->localPosition();
+    float rayZ = front.z + kRayFallback;
+    if (const auto d = ProbeHull(sceneObject(), {0.0f, kRayHeight, front.z + kProbeReach}, -platform::kForward, kProbeReach))
+        rayZ = front.z + kProbeReach - *d - kRayInset;
+    else
+        platform::Log::Error("Adicione um collider e então tente novamente");
+    const float halfTrack = std::abs(front.x);
+    for (int side : {-1, 1}) {
+        const char* name = side < 0 ? "RayC1" : "RayC2";
+        Transform* ray = transform().Find(name);
+        if (!ray) ray = &SceneObject::Create(name, &transform())->transform();
+        ray->SetLocalPosition({float(side) * halfTrack, kRayHeight, rayZ});
+        (side < 0 ? mRayC1 : mRayC2) = ray;
+    }
+
+    const float wheelbase = glm::distance(front, w.backRight->localPosition());
+    carSetting.maxSteerAngle = std::floor(std::clamp(kSteerPerWheelbase * wheelbase, 35.0f, 72.0f));
+
+    Transform* meshes[] = {w.frontRight, w.frontLeft, w.backRight, w.backLeft};
+    Vec3 centre(0.0f);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::string name = meshes[i]->sceneObject().name + " - WheelCollider";
+        if (Transform* old = transform().Find(name)) SceneObject::Destroy(&old->sceneObject());
+        SceneObject* holder = SceneObject::Create(name, &transform());
+        auto* wc = holder->AddComponent<platform::WheelCollider>();
+        const Vec3 mount = transform().InverseTransformPoint(meshes[i]->position());
+        torvalo::vehicle::CarBuilder::ConfigureWheel(*wc, wheelShape, mount);
+        platform::JointSpring spring = wc->suspensionSpring();
+        spring.spring = carSetting.springs;
+        spring.damper = carSetting.dampers;
+        wc->SetSuspensionSpring(spring);
+        wCollider[i] = wc;
+        centre += Vec3(mount.x, mount.y - wc->radius(), mount.z);
+    }
+    shiftCentre = centre * 0.25f;
+    return true;
+}
+
+namespace {
+
+}  // namespace
+
+namespace {
+
+struct PaintShare {
+    platform::Vec4 colour;
+    float weight;  ///< share of the cars on the road
+};
+
+/// What a street full of cars is painted in, by share.
+constexpr PaintShare kStreetPaints[] = {
+    {{0.88f, 0.88f, 0.86f, 1}, 0.24f},  // white
+    {{0.06f, 0.06f, 0.07f, 1}, 0.19f},  // black
+    {{0.36f, 0.37f, 0.39f, 1}, 0.17f},  // grey
+    {{0.66f, 0.68f, 0.70f, 1}, 0.11f},  // silver
+    {{0.12f, 0.22f, 0.52f, 1}, 0.09f},  // blue
+    {{0.62f, 0.07f, 0.06f, 1}, 0.08f},  // red
+    {{0.45f, 0.36f, 0.25f, 1}, 0.04f},  // brown and beige
+    {{0.14f, 0.34f, 0.20f, 1}, 0.03f},  // green
+    {{0.85f, 0.62f, 0.10f, 1}, 0.02f},  // yellow and gold
+    {{0.88f, 0.38f, 0.08f, 1}, 0.02f},  // orange
+    {{0.40f, 0.12f, 0.16f, 1}, 0.01f},  // maroon
+};
+
+}  // namespace
+
+platform::Vec4 TrafficAICar::TrafficColour(float u) {
+    float total = 0.0f;
+    for (const PaintShare& p : kStreetPaints) total += p.weight;
+    float at = std::clamp(u, 0.0f, 1.0f) * total;
+    for (const PaintShare& p : kStreetPaints) {
+        if (at < p.weight) return p.colour;
+        at -= p.weight;
+    }
+    return std::end(kStreetPaints)[-1].colour;
+}
+
+void TrafficAICar::DrawPaint() {
+    if (!bodyPaint) return;
+    bodyPaint->SetColor("_Color", livery ? *livery : TrafficColour(platform::Random::value()));
+}
 
 float TrafficAICar::FailedAttemptsFactor(int failedAttempts) {
     return 1.0f - std::min(0.05f * float(std::max(failedAttempts, 0)), 0.25f);
@@ -104,6 +264,13 @@ void TrafficAICar::Init() {
         if (lamp) lamp->SetActive(false);
     delay = platform::Random::value();
     initialised = true;
+    if (!nightToken_ && TrafficHooks::addNightToggle) {
+        platform::Ref<TrafficAICar> self(this);
+        nightToken_ = TrafficHooks::addNightToggle([self](bool isDay) {
+            if (TrafficAICar* car = self.Get()) car->ToggleLights(isDay);
+        });
+    }
+    ToggleLights(TrafficHooks::IsDay());
 }
 
 void TrafficAICar::ResetCar() {
@@ -122,6 +289,16 @@ void TrafficAICar::ResetCar() {
     toSignal = toSignalLeft = toSignalRight = false;
     distanceToNode = brake = steer = speed = motorTorque = iRC = brake2 = countTimeToSignal = 0.0f;
     timeStoped = Now();
+    // Whatever drove the car before leaves nothing behind: no torque, spin or motion.
+    for (platform::WheelCollider* wc : wCollider)
+        if (wc) wc->ResetState();
+    if (myRigidbody) {
+        myRigidbody->SetVelocity(Vec3(0.0f));
+        myRigidbody->SetAngularVelocity(Vec3(0.0f));
+    }
+    for (SceneObject* lamp : {BreakLight, LightLeft, LightRight})
+        if (lamp) lamp->SetActive(false);
+    rammedUntil_ = -1.0f;
 }
 
 void TrafficAICar::SetUp(Road& road, bool newDirection, std::int32_t newLane) {
@@ -140,11 +317,13 @@ void TrafficAICar::SetUp(Road& road, bool newDirection, std::int32_t newLane) {
         if (myRigidbody) {
             myRigidbody->SetPosition(entry);
             myRigidbody->SetRotation(rotation);
-            myRigidbody->SetAngularVelocity(Vec3(0.0f));
         }
     }
     distanceToNode = glm::distance(transform().position(), road.Node(currentNodeIndex, direction));
-    if (myRigidbody) myRigidbody->SetVelocity(transform().forward() * kStartSpeed);
+    if (myRigidbody) {
+        myRigidbody->SetAngularVelocity(Vec3(0.0f));
+        myRigidbody->SetVelocity(transform().forward() * kStartSpeed);
+    }
 }
 
 Vec3 TrafficAICar::Target() const {
@@ -172,17 +351,16 @@ void TrafficAICar::MoveCar() {
         Recycle();
         return;
     }
-    // Indicators blink only on request, and nothing asks for them yet.
+    // Indicators blink while a turn is asked for.
     if (lightDirection) {
         countTimeToSignal += 1.0f;
         if (countTimeToSignal > float(kSignalSteps)) {
             countTimeToSignal = 0.0f;
             toSignal = !toSignal;
         }
-        if (!toSignalLeft && !toSignalRight) {
-            LightLeft->SetActive(false);
-            LightRight->SetActive(false);
-        }
+        const bool hazards = IsRammed();
+        LightLeft->SetActive((toSignalLeft || hazards) && toSignal);
+        LightRight->SetActive((toSignalRight || hazards) && toSignal);
     }
     speed = myRigidbody ? glm::length(myRigidbody->velocity()) * SpeedModifier() : 0.0f;
 
@@ -230,9 +408,15 @@ void TrafficAICar::MoveCar() {
 
     brake = std::max({brake2, brake, HeldBrake()});
     brake = std::max(brake, OverspeedBrake(speed, SpeedLimit()));
+    const bool rammed = IsRammed();
+    if (rammed) {
+        brake = std::max(brake, kRammedBrake);
+        timeStoped = Now();  // standing after a ram is not being stuck
+    }
     if (BreakLight) BreakLight->SetActive(brake > kBrakeLampBrake);
 
-    const float drive = carSetting.limitSpeed > 0.0f
+    const float drive = rammed ? 0.0f
+                        : carSetting.limitSpeed > 0.0f
                             ? carSetting.carPower * 30.0f * (1.0f - std::clamp(speed / carSetting.limitSpeed, 0.0f, 1.0f))
                             : 0.0f;
     motorTorque = drive;
@@ -302,6 +486,7 @@ void TrafficAICar::CheckIfCouldAdvanceToNextNode() {
             direction = nextDirection;
             currentRoad = next;
             nodes = next->AssignCarToRoad(this, lane, direction);
+            SignalTurn(points);
             nextMovePoints = std::move(points);
             currentNodeIndex = 0;
             isInJunction = true;
@@ -331,7 +516,45 @@ void TrafficAICar::StepAlongTurn(float reach) {
     if (currentNodeIndex < int(nextMovePoints.size())) return;
     isInJunction = false;
     nextMovePoints.clear();
+    toSignalLeft = toSignalRight = false;
     currentNodeIndex = direction ? 0 : std::max(int(nodes.size()) - 1, 0);
+}
+
+bool TrafficAICar::IsRammed() const { return rammedUntil_ >= 0.0f && Now() < rammedUntil_; }
+
+void TrafficAICar::Rammed(const Vec3& closingVelocity) {
+    const bool already = IsRammed();
+    rammedUntil_ = Now() + kRammedSeconds;
+    if (myRigidbody) {
+        const Vec3 shove(closingVelocity.x * kRamShove, 0.0f, closingVelocity.z * kRamShove);
+        myRigidbody->AddForce(shove, platform::ForceMode::VelocityChange);
+    }
+    if (!already && TrafficHooks::playHorn) TrafficHooks::playHorn(transform().position());
+}
+
+void TrafficAICar::OnCollisionEnter(const platform::Collision& collision) {
+    if (isNavigationCar_ || !initialised || !collision.collider) return;
+    if (OwnerOf(*collision.collider).tag != "Player") return;
+    // The player's car's velocity relative to this one: the way it drives in.
+    const Vec3 closing = collision.relativeVelocity;
+    if (glm::length(closing) < kRamSpeed) return;
+    Rammed(closing);
+}
+
+void TrafficAICar::SignalTurn(const std::vector<Vec3>& curve) {
+    toSignalLeft = toSignalRight = false;
+    if (curve.size() < 2) return;
+    Vec3 leave = curve.back() - curve[curve.size() - 2];
+    leave.y = 0.0f;
+    if (glm::length(leave) < 1e-3f) return;
+    const Vec3 forward = transform().forward();
+    const Vec3 right(forward.z, 0.0f, -forward.x);
+    // Leaving at more than 30 degrees to either side of the way in.
+    const float side = glm::dot(glm::normalize(leave), right);
+    toSignalRight = side > 0.5f;
+    toSignalLeft = side < -0.5f;
+    toSignal = true;
+    countTimeToSignal = 0.0f;
 }
 
 Vec3 TrafficAICar::RayMid() const {
@@ -409,6 +632,8 @@ bool TrafficAICar::IsTravellimgSameDirection(const Transform& other) const {
 }
 
 void TrafficAICar::OnDestroy() {
+    if (nightToken_ && TrafficHooks::removeNightToggle) TrafficHooks::removeNightToggle(nightToken_);
+    nightToken_ = {};
     if (Road* road = currentRoad.Get()) road->DeAssignCarToRoad(this);
     currentRoad = nullptr;
     if (TrafficController* owner = tSystem.Get()) {

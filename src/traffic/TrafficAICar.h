@@ -4,9 +4,12 @@
 // more business on the road.
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Event.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Object.h"
 #include "traffic/CarSetting.h"
@@ -14,11 +17,17 @@
 #include "traffic/StatusCar.h"
 
 namespace platform {
+struct Collision;
+class Material;
 class Rigidbody;
 class SceneObject;
 class Transform;
 class WheelCollider;
 }  // namespace platform
+
+namespace torvalo::vehicle {
+struct CarTemplate;
+}
 
 namespace Zebrik::Traffic {
 
@@ -110,6 +119,16 @@ public:
     bool direction = true;
     platform::Ref<Road> currentRoad;
 
+    /// The body's paint (this copy's own material) and the livery it always wears, if any.
+    std::shared_ptr<platform::Material> bodyPaint;
+    std::optional<platform::Vec4> livery;
+
+    /// A paint colour of the streets for a draw u in [0, 1): white, black and greys most often,
+    /// bright colours seldom.
+    static platform::Vec4 TrafficColour(float u);
+    /// Paints the body: its livery, else a fresh draw from the street palette.
+    void DrawPaint();
+
     /// m/s to km/h.
     virtual float SpeedModifier() const { return 3.6f; }
     /// The controller's distance check: counts checks far from the player and out of sight, and
@@ -127,6 +146,22 @@ public:
     /// A brake kept on whatever the probes find (a navigation car at its route's end).
     virtual float HeldBrake() const { return 0.0f; }
 
+    /// A hit by the player's car closing faster than this (m/s) counts as a ram.
+    static constexpr float kRamSpeed = 5.0f;
+    /// A rammed car stands with its hazards on this long (s) before it drives on.
+    static constexpr float kRammedSeconds = 3.0f;
+    /// Share of the ram's closing speed the car is shoved along with.
+    static constexpr float kRamShove = 0.25f;
+
+    /// A traffic car's body weighs at least this (kg).
+    static constexpr float kMinMass = 4000.0f;
+    /// The template preparation: finds the wheel meshes by name, makes the body at least kMinMass
+    /// heavy (scaling the drive, brake and suspension numbers with it), places the ray origins
+    /// by probing the nose, sets the steering lock from the wheelbase, makes one wheel collider per
+    /// wheel ("FR - WheelCollider", ...) and the centre-of-mass offset. `wheel` gives the wheels'
+    /// radius, mass and travel. False (with a log line) without the four wheels.
+    bool Configure(const torvalo::vehicle::CarTemplate& wheelShape);
+
     /// Readies the car (wheel list and reference point the first time; owner, lamps, timers
     /// every time).
     void Init();
@@ -142,6 +177,15 @@ public:
     /// Head lamps on at night.
     void ToggleLights(bool isDay);
     float GetSpeed() const { return speed; }
+    /// An indicator is asked for (the car is turning at a junction).
+    bool IndicatorRequested() const { return toSignalLeft || toSignalRight || IsRammed(); }
+    /// Rammed by the player lately: standing, hazards blinking.
+    bool IsRammed() const;
+    /// A hard hit by the player's car: shoved, stopped with hazards and a horn for a while.
+    void Rammed(const platform::Vec3& closingVelocity);
+    void OnCollisionEnter(const platform::Collision& collision) override;
+    /// Asks for the indicator of the side a turn curve bends to (none for a straight crossing).
+    void SignalTurn(const std::vector<platform::Vec3>& curve);
     std::int32_t GetCurrentLane() const { return lane; }
     /// The other car faces within 60 degrees of this one.
     bool IsTravellimgSameDirection(const platform::Transform& other) const;
@@ -167,6 +211,10 @@ private:
     /// Ray origins' midpoint and forward.
     platform::Vec3 RayMid() const;
     bool madeReference_ = false;
+    /// Game time (s) until which the car stands rammed; negative when not rammed.
+    float rammedUntil_ = -1.0f;
+    /// The night toggle's listener (zero when not registered).
+    platform::EventToken nightToken_;
 };
 
 }  // namespace Zebrik::Traffic

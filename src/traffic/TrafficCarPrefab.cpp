@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "platform/assets/Assets.h"
-#include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/JointSpring.h"
@@ -34,16 +33,6 @@ using torvalo::vehicle::CarTemplate;
 
 namespace {
 
-/// Paints the traffic is sprayed in.
-constexpr std::array<Vec4, 8> kPaints{Vec4(0.85f, 0.85f, 0.82f, 1), Vec4(0.1f, 0.1f, 0.12f, 1), Vec4(0.55f, 0.57f, 0.6f, 1),
-                                      Vec4(0.15f, 0.25f, 0.55f, 1), Vec4(0.6f, 0.1f, 0.08f, 1),  Vec4(0.2f, 0.4f, 0.25f, 1),
-                                      Vec4(0.8f, 0.65f, 0.2f, 1),   Vec4(0.35f, 0.2f, 0.12f, 1)};
-/// The ray origins stand this far ahead of the nose and this high (m).
-constexpr float kRayAhead = 0.15f;
-constexpr float kRayHeight = 0.8f;
-/// Steering lock from the wheelbase (degrees per metre) and its bounds.
-constexpr float kSteerPerWheelbase = 12.0f;
-
 std::shared_ptr<platform::Material> Lit(const Vec4& color, bool emissive = false) {
     auto m = platform::Material::Create("Standard");
     m->SetColor("_Color", color);
@@ -54,17 +43,23 @@ std::shared_ptr<platform::Material> Lit(const Vec4& color, bool emissive = false
     return m;
 }
 
-SceneObject* Lamps(const char* name, platform::Transform& parent, float x, float y, float z, const Vec4& color) {
+/// Lamps as small glowing boxes at the given car-space centres; hidden until switched on.
+SceneObject* Lamps(const char* name, platform::Transform& parent, std::initializer_list<Vec3> centres, const Vec3& size,
+                   const Vec4& color) {
     MeshBuilder b;
-    for (float side : {-1.0f, 1.0f}) {
-        b.SetTransform(glm::translate(platform::Mat4(1.0f), Vec3(side * x, y, z)));
-        b.AddBox({0.32f, 0.12f, 0.05f});
+    for (const Vec3& c : centres) {
+        b.SetTransform(glm::translate(platform::Mat4(1.0f), c));
+        b.AddBox(size);
     }
     SceneObject* lamps = SceneObject::Create(name, &parent);
     lamps->AddComponent<platform::MeshRenderer>(b.Build(name), Lit(color, true))->castShadows = false;
     lamps->SetActive(false);
     return lamps;
 }
+
+constexpr Vec3 kLampSize{0.32f, 0.12f, 0.05f};
+constexpr Vec3 kIndicatorSize{0.12f, 0.1f, 0.06f};
+constexpr Vec4 kAmber{1.0f, 0.55f, 0.05f, 1.0f};
 
 }  // namespace
 
@@ -74,20 +69,15 @@ std::string TrafficCarPrefab::AddressOf(std::string_view templateFile) {
     return address;
 }
 
-std::string TrafficCarPrefab::NavigationAddress() { return AddressOf(CarTemplate::kChaseCarAddress); }
-
 SceneObject* TrafficCarPrefab::Build(const CarTemplate& t, bool navigation, const platform::InstantiateParams& params) {
     SceneObject* root = platform::Assets::CreateRoot(t.name, params);
     root->tag = "Car";
     root->SetActive(false);
     const CarBodyGeometry shape = CarBodyGeometry::Build(t);
 
-    auto* body = root->AddComponent<platform::Rigidbody>();
-    body->SetMass(t.mass);
-    body->SetInterpolation(platform::RigidbodyInterpolation::Interpolate);
+    root->AddComponent<platform::Rigidbody>()->SetMass(t.mass);
     root->AddComponent<platform::MeshCollider>()->SetConvexPoints(shape.hull);
     auto paint = platform::Material::Create("Car/Body");
-    paint->SetColor("_Color", kPaints[std::size_t(platform::Random::Range(0, int(kPaints.size())))]);
     auto trim = Lit(Vec4(1.0f));
     root->AddComponent<platform::MeshRenderer>(shape.body, nullptr)->SetSharedMaterials({paint, trim});
     auto glass = platform::Material::Create("Glass");
@@ -95,7 +85,11 @@ SceneObject* TrafficCarPrefab::Build(const CarTemplate& t, bool navigation, cons
     SceneObject::Create("Windows", &root->transform())->AddComponent<platform::MeshRenderer>(shape.windows, glass);
 
     TrafficAICar* car = navigation ? root->AddComponent<NavigationCar>() : root->AddComponent<TrafficAICar>();
-    // Wheels by their place: right is +x, front is +z. Slots FR, FL, BR, BL.
+    car->bodyPaint = paint;
+    if (t.traffic && t.traffic->paint) car->livery = Vec4(*t.traffic->paint, 1.0f);
+    car->DrawPaint();
+    // Wheel meshes by their place: right is +x, front is +z; a second rear axle keeps its first
+    // wheels. The preparation finds them by these names.
     static constexpr const char* kNames[] = {"FR", "FL", "BR", "BL"};
     auto tyre = [&] {
         MeshBuilder b;
@@ -104,66 +98,62 @@ SceneObject* TrafficCarPrefab::Build(const CarTemplate& t, bool navigation, cons
         return b.Build("TrafficTyre");
     }();
     auto rubber = Lit(Vec4(0.08f, 0.08f, 0.08f, 1.0f));
+    bool placed[4] = {};
     for (const auto& tw : t.wheels) {
         const int slot = (tw.position.z >= 0.0f ? 0 : 2) + (tw.position.x >= 0.0f ? 0 : 1);
-        if (car->wCollider[std::size_t(slot)]) continue;  // a second rear axle keeps its first wheels
+        if (placed[slot]) continue;
+        placed[slot] = true;
         SceneObject* mesh = SceneObject::Create(kNames[slot], &root->transform());
         mesh->transform().SetLocalPosition(tw.position);
         mesh->AddComponent<platform::MeshRenderer>(tyre, rubber);
-        SceneObject* holder = SceneObject::Create(std::string(kNames[slot]) + " - WheelCollider", &root->transform());
-        auto* wc = holder->AddComponent<platform::WheelCollider>();
-        torvalo::vehicle::CarBuilder::ConfigureWheel(*wc, t, tw.position);
-        car->wCollider[std::size_t(slot)] = wc;
-        platform::Transform** meshSlot[] = {&car->wheelsTransforms.frontRight, &car->wheelsTransforms.frontLeft,
-                                            &car->wheelsTransforms.backRight, &car->wheelsTransforms.backLeft};
-        *meshSlot[slot] = &mesh->transform();
     }
-    for (const auto* wc : car->wCollider)
-        if (!wc) throw std::runtime_error("traffic car " + t.name + ": wheelsTransforms absent (needs four wheels)");
+    if (t.traffic) {
+        CarSetting& s = car->carSetting;
+        s.springs = t.traffic->springs;
+        s.dampers = t.traffic->dampers;
+        s.carPower = t.traffic->carPower;
+        s.brakePower = t.traffic->brakePower;
+        s.limitSpeed = t.traffic->limitSpeed;
+    }
+    if (!car->Configure(t))
+        throw std::runtime_error("traffic car " + t.name + ": wheelsTransforms absent (needs four wheels)");
 
-    const float halfTrack = std::abs(car->wheelsTransforms.frontRight->localPosition().x);
-    const float rayZ = shape.noseZ + kRayAhead;
+    const float tailZ = shape.tailZ - 0.02f;
+    car->BreakLight = Lamps("BreakLight", root->transform(),
+                            {Vec3(-shape.tailLampX, shape.tailLampY, tailZ), Vec3(shape.tailLampX, shape.tailLampY, tailZ)},
+                            kLampSize, Vec4(1.0f, 0.05f, 0.02f, 1.0f));
+    car->frontLights = Lamps("FrontLights", root->transform(),
+                             {Vec3(-shape.headlampX, shape.headlampY, shape.headlampZ),
+                              Vec3(shape.headlampX, shape.headlampY, shape.headlampZ)},
+                             kLampSize, Vec4(1.0f, 0.95f, 0.8f, 1.0f));
+    // Indicators at the four corners, just outside the head and tail lamps.
     for (int side : {-1, 1}) {
-        SceneObject* ray = SceneObject::Create(side < 0 ? "RayC1" : "RayC2", &root->transform());
-        ray->transform().SetLocalPosition({float(side) * halfTrack, kRayHeight, rayZ});
-        (side < 0 ? car->mRayC1 : car->mRayC2) = &ray->transform();
+        const float front = std::min(shape.headlampX + 0.24f, CarBodyGeometry::HalfWidthAt(t, shape.headlampZ) - 0.05f);
+        const float rear = std::min(shape.tailLampX + 0.24f, CarBodyGeometry::HalfWidthAt(t, tailZ) - 0.05f);
+        SceneObject* lamps = Lamps(side < 0 ? "LightLeft" : "LightRight", root->transform(),
+                                   {Vec3(float(side) * front, shape.headlampY, shape.headlampZ + 0.01f),
+                                    Vec3(float(side) * rear, shape.tailLampY, tailZ - 0.01f)},
+                                   kIndicatorSize, kAmber);
+        (side < 0 ? car->LightLeft : car->LightRight) = lamps;
     }
-    car->BreakLight = Lamps("BreakLight", root->transform(), shape.tailLampX, shape.tailLampY, shape.tailZ - 0.02f,
-                            Vec4(1.0f, 0.05f, 0.02f, 1.0f));
-    car->frontLights = Lamps("FrontLights", root->transform(), shape.headlampX, shape.headlampY, shape.headlampZ,
-                             Vec4(1.0f, 0.95f, 0.8f, 1.0f));
-
-    // The template's own numbers: the pair of driven wheels together reach its drive force, and
-    // a brake command of 1000 gives its full brake torque.
-    CarSetting& s = car->carSetting;
-    s.springs = t.spring;
-    s.dampers = t.damper;
-    s.carPower = t.maxDriveForce * t.wheelRadius / (2.0f * 30.0f);
-    s.brakePower = t.brakeTorque / 1000.0f;
-    const float wheelbase = glm::distance(car->wheelsTransforms.frontRight->localPosition(),
-                                          car->wheelsTransforms.backRight->localPosition());
-    s.maxSteerAngle = std::floor(std::clamp(kSteerPerWheelbase * wheelbase, 35.0f, 72.0f));
-    Vec3 centre(0.0f);
-    for (platform::Transform* w : {car->wheelsTransforms.frontRight, car->wheelsTransforms.frontLeft,
-                                   car->wheelsTransforms.backRight, car->wheelsTransforms.backLeft})
-        centre += w->localPosition() - Vec3(0.0f, t.wheelRadius, 0.0f);
-    car->shiftCentre = centre * 0.25f;
     return root;
 }
 
-void TrafficCarPrefab::RegisterAll() {
-    auto add = [](const std::string& file, bool navigation) {
-        const std::string address = AddressOf(file);
-        if (platform::Assets::HasPrefab(address)) return;
-        platform::Assets::RegisterPrefab(address, [file, navigation](const platform::InstantiateParams& params) -> SceneObject* {
-            std::string error;
-            const auto t = CarTemplate::LoadFile(file, error);
-            if (!t) throw std::runtime_error(error);
-            return Build(*t, navigation, params);
-        });
-    };
-    for (const std::string& file : CarTemplate::TrafficAddresses()) add(file, false);
-    add(std::string(CarTemplate::kChaseCarAddress), true);
+SceneObject* TrafficCarPrefab::Copy(const std::string& templateFile, bool navigation, const platform::InstantiateParams& params) {
+    std::string error;
+    const auto t = CarTemplate::LoadFile(templateFile, error);
+    if (!t) throw std::runtime_error(error);
+    return Build(*t, navigation, params);
+}
+
+std::string TrafficCarPrefab::Register(const std::string& templateFile, bool navigation) {
+    std::string address = AddressOf(templateFile);
+    if (navigation) address += "#chased";
+    if (platform::Assets::HasPrefab(address)) return address;
+    platform::Assets::RegisterPrefab(address, [templateFile, navigation](const platform::InstantiateParams& params) {
+        return Copy(templateFile, navigation, params);
+    });
+    return address;
 }
 
 }  // namespace Zebrik::Traffic

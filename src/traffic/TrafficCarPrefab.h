@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/MathTypes.h"
+
 #include "vehicle/CarTemplate.h"
 
 namespace platform {
@@ -16,15 +18,17 @@ namespace Zebrik::Traffic {
 struct TrafficCarPrefab {
     /// Prefab address of a template file: "cars/traffic/Van.json" -> "cars/traffic/Van".
     static std::string AddressOf(std::string_view templateFile);
-    /// The chased car's prefab address.
-    static std::string NavigationAddress();
     /// A traffic car (navigation: driven by a NavigationCar) built from a template, inactive
     /// until placed; tagged "Car".
     static platform::SceneObject* Build(const torvalo::vehicle::CarTemplate& carTemplate, bool navigation,
                                         const platform::InstantiateParams& params);
-    /// Registers a prefab for every traffic template and the chased car (once; later calls do
-    /// nothing). A template that cannot be read fails its copies with a log line naming the file.
-    static void RegisterAll();
+    /// Reads the template and builds a copy; throws with the file and the reason when it cannot.
+    static platform::SceneObject* Copy(const std::string& templateFile, bool navigation,
+                                       const platform::InstantiateParams& params);
+    /// Registers the prefab of a template (a chased car's apart from a traffic car's) and returns
+    /// its address; a second call only returns it. A template that cannot be read fails its
+    /// copies with a log line naming the file.
+    static std::string Register(const std::string& templateFile, bool navigation);
 };
 
 }  // namespace Zebrik::Traffic

@@ -13,6 +13,7 @@
 #include "traffic/NavigationCar.h"
 #include "traffic/Road.h"
 #include "traffic/RoadTestObject.h"
+#include "traffic/SpacialPartitioner.h"
 #include "traffic/TrafficAICar.h"
 #include "traffic/TrafficCarPrefab.h"
 #include "traffic/TrafficHooks.h"
@@ -40,13 +41,12 @@ Vec3 TrafficController::PlayerPosition() const {
     return p ? p->transform().position() : Vec3(0.0f);
 }
 
-void TrafficController::Awake() {
-    Instance = this;
-    TrafficCarPrefab::RegisterAll();
-    if (aiCars.empty())
-        for (const std::string& file : torvalo::vehicle::CarTemplate::TrafficAddresses())
-            aiCars.push_back(TrafficCarPrefab::AddressOf(file));
-    if (navCar.empty()) navCar = TrafficCarPrefab::NavigationAddress();
+void TrafficController::Awake() { Instance = this; }
+
+void TrafficController::UseTemplates(const std::vector<std::string>& carTemplates, const std::string& chaseCarTemplate) {
+    aiCars.clear();
+    for (const std::string& file : carTemplates) aiCars.push_back(TrafficCarPrefab::Register(file, false));
+    navCar = chaseCarTemplate.empty() ? std::string() : TrafficCarPrefab::Register(chaseCarTemplate, true);
 }
 
 void TrafficController::ShowTraffic() { IsDisabled = false; }
@@ -72,6 +72,7 @@ void TrafficController::RecycleTraffic(TrafficAICar& car) {
 }
 
 NavigationCar* TrafficController::MakeNavCar() {
+    if (navCar.empty()) return nullptr;
     platform::InstantiateParams params;
     params.parent = &transform();
     SceneObject* object = platform::Assets::Instantiate(navCar, params);
@@ -80,6 +81,7 @@ NavigationCar* TrafficController::MakeNavCar() {
         if (object) SceneObject::Destroy(object);
         return nullptr;
     }
+    ++createdCars;
     car->Init();
     car->player = player;
     // A navigation car is placed by its route; until the chase gives it one it waits hidden and
@@ -103,6 +105,7 @@ NavigationCar* TrafficController::GetNavCar() {
 }
 
 void TrafficController::AdoptCar(TrafficAICar& car) {
+    ++createdCars;
     car.transform().SetParent(&transform());
     car.Init();
     car.player = player;
@@ -146,17 +149,8 @@ void TrafficController::InitalizeCars() {
 }
 
 std::vector<Road*> TrafficController::GetRoadsWithinRange() const {
-    std::vector<Road*> roads;
-    const SceneObject* p = player.Get();
-    if (!p) return roads;
-    const Vec3 at = p->transform().position();
-    for (const TrafficCell& cell : cells) {
-        if (!cell.Contains(at, partitionSize)) continue;
-        for (const auto& road : cell.roads)
-            if (Road* r = road.Get()) roads.push_back(r);
-        break;
-    }
-    return roads;
+    const SpacialPartitioner* cells = SpacialPartitioner::Instance;
+    return cells ? cells->GetRoadsWithinRange() : std::vector<Road*>{};
 }
 
 Road* TrafficController::GetRandomRoadTile(bool direction) const {
@@ -193,7 +187,11 @@ int TrafficController::TrySpawnCarPattern(Road& road, bool direction) {
 int TrafficController::RecursivelyCheckRoad(bool direction, Road& road, std::int32_t lane, int depth) {
     if (depth <= 0) return 0;
     const bool chase = TrafficHooks::ChaseIsCurrent();
-    if (glm::distance(road.GetStartLanePos(lane, direction), PlayerPosition()) < kSpawnClearance ||
+    // Where SetUp puts the car: the lane's entry in the direction of travel.
+    bool isEnd = false;
+    const Vec3 entry = road.GetLanePos(lane, direction, 0.0f, isEnd);
+    const float clearance = glm::distance(entry, PlayerPosition());
+    if (clearance < kSpawnClearance ||
         road.NumberOfAssignedCars() > 0 || road.length < kMinSpawnRoadLength || (chase && !road.isDoubleLane))
         return 0;
     const auto it = std::find_if(pooledCars.begin(), pooledCars.end(),
@@ -202,8 +200,10 @@ int TrafficController::RecursivelyCheckRoad(bool direction, Road& road, std::int
     TrafficAICar* car = *it;
     car->ResetCar();
     car->player = player;  // the player may have swapped cars since this one was made
+    car->DrawPaint();
     car->sceneObject().SetActive(true);
     car->SetUp(road, direction, lane);
+    if (closestSpawn < 0.0f || clearance < closestSpawn) closestSpawn = clearance;
     activeCarList.push_back(car);
     pooledCars.erase(it);
     Road* next = direction ? road.possitiveConnection.Get() : road.negativeConnection.Get();
@@ -232,7 +232,19 @@ void TrafficController::Update() {
 
 void TrafficController::FixedUpdate() {
     if (IsDisabled || !player.Get()) return;
-    for (std::size_t i = 0; i < activeCarList.size(); ++i) activeCarList[i]->MoveCar();
+    // A car handed back during its step leaves the list; every other car still gets its step.
+    stepList_ = activeCarList;
+    for (TrafficAICar* car : stepList_)
+        if (car->sceneObject().activeSelf()) car->MoveCar();
+}
+
+std::size_t TrafficController::RoadRecords() const {
+    std::size_t sum = 0;
+    if (const SpacialPartitioner* cells = SpacialPartitioner::Instance)
+        for (const Container& cell : cells->partitions)
+            for (const auto& ref : cell.roads)
+                if (const Road* road = ref.Get()) sum += road->NumberOfAssignedCars();
+    return sum;
 }
 
 void TrafficController::Release(SceneObject& car) { platform::Assets::ReleaseInstance(&car); }
@@ -272,12 +284,62 @@ void TrafficController::OnDestroy() {
     if (Instance == this) Instance = nullptr;
 }
 
+namespace {
+
+/// A value of the current controller, "none" without one.
+template <class F>
+void RegisterTraffic(const std::string& name, F read) {
+    platform::Values::Register(name, [read] {
+        return TrafficController::Instance ? platform::Values::Text(read(*TrafficController::Instance)) : std::string("none");
+    });
+}
+
+/// The largest of a measure over the active cars (0 without any).
+template <class F>
+float MaxOverCars(const TrafficController& t, F measure) {
+    float most = 0.0f;
+    for (const TrafficAICar* car : t.activeCarList) most = std::max(most, float(measure(*car)));
+    return most;
+}
+
+template <class F>
+int CountCars(const TrafficController& t, F holds) {
+    return int(std::count_if(t.activeCarList.begin(), t.activeCarList.end(), [&](const TrafficAICar* c) { return holds(*c); }));
+}
+
+bool Lit(const SceneObject* lamp) { return lamp && lamp->activeInHierarchy(); }
+
+}  // namespace
+
 void TrafficController::RegisterScriptValues() {
     using platform::Values;
-    Values::Register("Traffic.activeCars", [] { return Values::Text(Instance ? int(Instance->activeCars()) : 0); });
-    Values::Register("Traffic.pooledCars", [] { return Values::Text(Instance ? int(Instance->pooledCars.size()) : 0); });
+    RegisterTraffic("Traffic.activeCars", [](const TrafficController& t) { return int(t.activeCars()); });
+    RegisterTraffic("Traffic.pooledCars", [](const TrafficController& t) { return int(t.pooledCars.size()); });
+    RegisterTraffic("Traffic.createdCars", [](const TrafficController& t) { return t.createdCars; });
+    RegisterTraffic("Traffic.roadRecords", [](const TrafficController& t) { return int(t.RoadRecords()); });
+    RegisterTraffic("Traffic.longestStop", [](const TrafficController& t) {
+        const float now = float(platform::Time::time());
+        return MaxOverCars(t, [now](const TrafficAICar& c) { return now - c.timeStoped; });
+    });
+    platform::Values::Register("Traffic.closestSpawn", [] {
+        const TrafficController* t = Instance;
+        return t && t->closestSpawn >= 0.0f ? Values::Text(t->closestSpawn) : std::string("none");
+    });
+    RegisterTraffic("Traffic.maxOverLimit", [](const TrafficController& t) {
+        return MaxOverCars(t, [](const TrafficAICar& c) { return c.GetSpeed() - c.SpeedLimit(); });
+    });
+    RegisterTraffic("Traffic.maxSpeedKmh", [](const TrafficController& t) {
+        return MaxOverCars(t, [](const TrafficAICar& c) { return c.GetSpeed(); });
+    });
+    RegisterTraffic("Traffic.headlightsOn",
+                    [](const TrafficController& t) { return CountCars(t, [](const TrafficAICar& c) { return Lit(c.frontLights); }); });
+    RegisterTraffic("Traffic.brakeLightsOn",
+                    [](const TrafficController& t) { return CountCars(t, [](const TrafficAICar& c) { return Lit(c.BreakLight); }); });
+    RegisterTraffic("Traffic.indicatorsOn", [](const TrafficController& t) {
+        return CountCars(t, [](const TrafficAICar& c) { return c.IndicatorRequested(); });
+    });
     Values::Register(
-        "Traffic.IsDisabled", [] { return Values::Text(Instance ? Instance->IsDisabled : true); },
+        "Traffic.IsDisabled", [] { return Instance ? Values::Text(Instance->IsDisabled) : std::string("none"); },
         [](std::string_view text, std::string& reason) {
             const auto value = Values::ParseBool(text);
             if (!value) {

@@ -8,7 +8,6 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Object.h"
-#include "traffic/TrafficCell.h"
 
 namespace platform {
 class SceneObject;
@@ -64,11 +63,15 @@ public:
     float timeToLoadCars = 2.5f;
     /// The player's car.
     platform::Ref<platform::SceneObject> player;
-    /// The map's cells and their size (m, along x and z).
-    std::vector<TrafficCell> cells;
-    platform::Vec2 partitionSize{500.0f, 500.0f};
+    /// Cars made so far (traffic and navigation cars).
+    int createdCars = 0;
+    /// Distance (m) from the player of the nearest car a spawn pass placed; negative before any.
+    float closestSpawn = -1.0f;
 
     std::size_t activeCars() const { return activeCarList.size(); }
+
+    /// The map's traffic: registers a prefab per template and makes them aiCars and navCar.
+    void UseTemplates(const std::vector<std::string>& carTemplates, const std::string& chaseCarTemplate);
 
     void ShowTraffic();
     /// Disables the traffic and returns every driving car to the pool at once.
@@ -82,7 +85,8 @@ public:
     /// Puts the road test object on a random road around the player.
     void CreateTesterObject();
 
-    /// The roads of the cell under the player (none off the grid or without a player).
+    /// The roads of the player's current cell (none before the cells are first evaluated, off
+    /// the grid, or on a map without cells).
     std::vector<Road*> GetRoadsWithinRange() const;
     /// A road of the player's cell 50..150 m away, with no car on it or on its neighbours in that
     /// direction; null after ten failed draws.
@@ -98,8 +102,11 @@ public:
     /// Takes in a newly made traffic car: readied, then driving on a road or waiting in the pool.
     void AdoptCar(TrafficAICar& car);
 
-    /// Registers Traffic.activeCars, Traffic.pooledCars and Traffic.IsDisabled.
+    /// Registers the Traffic.* values (each "none" without a controller).
     static void RegisterScriptValues();
+
+    /// Cars booked on the map's roads, summed over the roads.
+    std::size_t RoadRecords() const;
 
     void Awake() override;
     void Update() override;
@@ -112,6 +119,8 @@ private:
     platform::Vec3 PlayerPosition() const;
     NavigationCar* MakeNavCar();
     void Release(platform::SceneObject& car);
+
+    std::vector<TrafficAICar*> stepList_;
 };
 
 }  // namespace Zebrik::Traffic

@@ -73,6 +73,7 @@ public:
             if (std::find(known.begin(), known.end(), item.key()) == known.end())
                 Fail(source_, Field(Cut(item.key())), "unknown field");
     }
+    bool Has(const char* key) const { return obj_.contains(key); }
     std::string Field(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
     const std::string& source() const { return source_; }
 
@@ -310,6 +311,22 @@ CarTemplate CarTemplate::Parse(const std::string& text, const std::string& sourc
     t.tireGrip = r.Number("tireGrip", 0.1f, 5.0f, t.tireGrip);
     t.dragCoefficient = r.Number("dragCoefficient", 0.0f, 10.0f, t.dragCoefficient);
     t.downforce = r.Number("downforce", 0.0f, 10.0f, t.downforce);
+    if (doc.contains("traffic")) {
+        Reader d(r.Need("traffic"), source, "traffic");
+        CarTrafficSetting s;
+        s.limitSpeed = d.Number("limitSpeed", 5.0f, 200.0f);
+        s.carPower = d.Number("carPower", 1.0f, 10000.0f);
+        s.brakePower = d.Number("brakePower", 0.1f, 1000.0f);
+        s.springs = d.Number("springs", 1000.0f, 500000.0f);
+        s.dampers = d.Number("dampers", 0.0f, 100000.0f);
+        if (d.Has("paint")) {
+            const platform::Vec3 paint = d.Vector("paint");
+            if (glm::any(glm::lessThan(paint, platform::Vec3(0.0f))) || glm::any(glm::greaterThan(paint, platform::Vec3(1.0f))))
+                Fail(source, "traffic.paint", "each part must be within 0 .. 1");
+            s.paint = paint;
+        }
+        t.traffic = s;
+    }
     {
         Reader c(r.Need("cameras"), source, "cameras");
         c.Only({"follow", "close"});
@@ -345,7 +362,8 @@ std::optional<CarTemplate> CarTemplate::LoadFile(const std::string& address, std
 
 const std::vector<std::string>& CarTemplate::TrafficAddresses() {
     static const std::vector<std::string> addresses{"cars/traffic/Saloon.json", "cars/traffic/Hatch.json", "cars/traffic/Estate.json",
-                                                    "cars/traffic/Van.json", "cars/traffic/Pickup.json"};
+                                                    "cars/traffic/Van.json", "cars/traffic/Pickup.json", "cars/traffic/Taxi.json",
+                                                    "cars/traffic/BoxTruck.json"};
     return addresses;
 }
 

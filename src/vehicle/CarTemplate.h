@@ -75,6 +75,18 @@ std::string_view BodyStyleName(BodyStyle style);
 /// The style with that name, or nullopt.
 std::optional<BodyStyle> BodyStyleFromName(std::string_view name);
 
+/// How a traffic or chased car drives the roads, for the template's own mass: the numbers the
+/// traffic car's preparation scales when it makes the body heavier.
+struct CarTrafficSetting {
+    float limitSpeed = 30.0f;  ///< km/h
+    float carPower = 120.0f;   ///< front-wheel drive torque is carPower x 30 (N m) from standstill
+    float brakePower = 8.0f;   ///< brake torque per unit of brake command (N m)
+    float springs = 25000.0f;  ///< suspension spring (N/m)
+    float dampers = 1500.0f;   ///< suspension damper (N s/m)
+    /// A livery the car always wears (a taxi's yellow); without one each copy draws its paint.
+    std::optional<platform::Vec3> paint;
+};
+
 struct CarTemplate {
     std::string name;
     float mass = 1500.0f;                          ///< kg
@@ -119,6 +131,9 @@ struct CarTemplate {
     float dragCoefficient = 0.45f;    ///< air drag force = this x v² (N)
     float downforce = 0.6f;           ///< downward force = this x v² (N)
 
+    /// Present on templates that drive the roads (traffic cars, the chased car).
+    std::optional<CarTrafficSetting> traffic;
+
     CameraRig camera;
     CameraRig closeCamera{{0.0f, 1.6f, -4.5f}, {0.0f, 0.9f, 0.0f}, 60.0f};
 
@@ -131,7 +146,8 @@ struct CarTemplate {
     static std::optional<CarTemplate> LoadFile(const std::string& address, std::string& error);
     /// The chased car's template.
     static constexpr std::string_view kChaseCarAddress = "cars/ChaseCar.json";
-    /// The traffic cars' templates ("cars/traffic/NAME.json").
+    /// Every traffic car template there is ("cars/traffic/NAME.json"); a map names the ones its
+    /// traffic uses.
     static const std::vector<std::string>& TrafficAddresses();
     /// Every template that is not a catalogue car: the chased car, then the traffic cars.
     static std::vector<std::string> ExtraAddresses();

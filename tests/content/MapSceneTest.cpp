@@ -191,6 +191,8 @@ TEST(MapSceneLoadTest, ABadMapFileFailsTheLoadNamingFileObjectAndReason) {
     TempDir dir;
     const auto savedRoot = platform::Assets::Root();
     std::filesystem::create_directories(dir.Path() / "maps");
+    // The city names its traffic's car templates: they come along.
+    std::filesystem::copy(savedRoot / "cars", dir.Path() / "cars", std::filesystem::copy_options::recursive);
     // A good city file with one coin's guid blanked out.
     std::ifstream in(savedRoot / "maps" / "city.json");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

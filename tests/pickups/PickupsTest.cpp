@@ -14,6 +14,9 @@
 #include "pickups/GemController.h"
 #include "pickups/IndicatorUpdater.h"
 #include "pickups/PickupHooks.h"
+#include "pickups/PickupsScene.h"
+#include "traffic/SpacialPartitioner.h"
+#include "traffic/TrafficHooks.h"
 #include "platform/core/Clock.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -87,6 +90,20 @@ protected:
     }
     Coin* CoinAt(int i) { return coins_->worldCoins[i].Get(); }
     Gem* GemAt(int i) { return gems_->worldGems[i].Get(); }
+    /// What events call: the cells' toggle, over one loaded cell holding every coin and gem.
+    void ToggleCollectables(bool visible) {
+        if (!cells_) {
+            platform::SceneObject* o = platform::SceneObject::Create("Cells");
+            o->SetActive(false);
+            cells_ = o->AddComponent<Zebrik::Traffic::SpacialPartitioner>();
+            Zebrik::Traffic::Container& cell = cells_->partitions.emplace_back();
+            cell.isLoaded = true;
+            for (const auto& c : coins_->worldCoins) cell.coins.emplace_back(&c.Get()->sceneObject());
+            for (const auto& g : gems_->worldGems) cell.gems.emplace_back(&g.Get()->sceneObject());
+            Zebrik::Traffic::TrafficHooks::releaseCoinLabel = PickupsScene::ReleaseCoinLabel;
+        }
+        cells_->ToggleCollectables(visible);
+    }
     void Touch(Coin* c) { c->OnTriggerEnter(*playerCollider_); }
     void Touch(Gem* g) { g->OnTriggerEnter(*playerCollider_); }
 
@@ -97,6 +114,7 @@ protected:
     platform::SceneObject* map_ = nullptr;
     CoinController* coins_ = nullptr;
     GemController* gems_ = nullptr;
+    Zebrik::Traffic::SpacialPartitioner* cells_ = nullptr;
     bool hudShowing = true, eventRunning = false;
     platform::Vec3 playerPos{0.0f};
     std::vector<std::string> popups;
@@ -273,10 +291,10 @@ TEST_F(PickupsTest, CountdownLabelsFollowThePlayerAndShareTheLastOne) {
     playerPos = {0.0f, 0.0f, 0.0f};
     RunFor(1.0);
     ASSERT_EQ(CoinAt(0)->coinUIHolder, label);
-    CoinController::ToggleCollectables(false);
+    ToggleCollectables(false);
     EXPECT_FALSE(label->IsShown());
     EXPECT_FALSE(CoinAt(0)->sceneObject().activeSelf());
-    CoinController::ToggleCollectables(true);
+    ToggleCollectables(true);
     EXPECT_TRUE(CoinAt(0)->sceneObject().activeSelf());
 }
 
@@ -285,8 +303,8 @@ TEST_F(PickupsTest, ShowingCollectablesKeepsCollectedOnesHiddenWhenCoinsStayOut)
     Touch(CoinAt(0));
     Touch(GemAt(1));
     RunFor(1.2);
-    CoinController::ToggleCollectables(false);
-    CoinController::ToggleCollectables(true);
+    ToggleCollectables(false);
+    ToggleCollectables(true);
     EXPECT_FALSE(CoinAt(0)->sceneObject().activeSelf());
     EXPECT_TRUE(CoinAt(1)->sceneObject().activeSelf());
     EXPECT_TRUE(GemAt(0)->sceneObject().activeSelf());

@@ -29,6 +29,7 @@ protected:
         // These tests place their own cars.
         controller->isInitalized = true;
         controller->player = playerObject;
+        controller->UseTemplates(vehicle::CarTemplate::TrafficAddresses(), std::string(vehicle::CarTemplate::kChaseCarAddress));
     }
 
     /// A traffic car from a template, driving on the road from its entry.

@@ -9,6 +9,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Values.h"
+#include "traffic/SpacialPartitioner.h"
 #include "traffic/TrafficAICar.h"
 #include "traffic/TrafficController.h"
 #include "traffic/TrafficHooks.h"
@@ -19,7 +20,7 @@ namespace {
 using platform::Vec3;
 using Zebrik::Traffic::Road;
 using Zebrik::Traffic::TrafficAICar;
-using Zebrik::Traffic::TrafficCell;
+using Zebrik::Traffic::SpacialPartitioner;
 using Zebrik::Traffic::TrafficController;
 using Zebrik::Traffic::TrafficHooks;
 
@@ -37,7 +38,10 @@ protected:
             controller->AdoptCar(*car);  // no player yet: every car waits in the pool
         }
         controller->player = player;
-        controller->cells.push_back({});
+        // One cell round the player, already evaluated.
+        cells = platform::SceneObject::Create("Cells")->AddComponent<SpacialPartitioner>();
+        cells->partitions.emplace_back();
+        cells->currentPartition = {0, 0};
     }
     ~TrafficControllerTest() override { TrafficHooks::Reset(); }
 
@@ -47,7 +51,7 @@ protected:
         const Vec3 at(std::sin(a) * distance, 0, std::cos(a) * distance);
         Road* road = MakeRoad("road" + std::to_string(roads_++), at, {{0, 0, 0}, {0, 0, 40}}, bearing, doubleLane);
         road->length = 40.0f;
-        controller->cells.front().roads.emplace_back(road);
+        cells->partitions.front().roads.emplace_back(road);
         return road;
     }
     /// Roads all round the player.
@@ -57,6 +61,7 @@ protected:
 
     platform::SceneObject* player = nullptr;
     TrafficController* controller = nullptr;
+    SpacialPartitioner* cells = nullptr;
 
 private:
     int roads_ = 0;
@@ -76,7 +81,7 @@ TEST_F(TrafficControllerTest, SpawnRoadIsDrawnFromThePlayersCellOnly) {
         {"near one left out", {40, 100, 120}, 1},
     };
     for (const Case& c : cases) {
-        controller->cells.front().roads.clear();
+        cells->partitions.front().roads.clear();
         std::vector<Road*> roads;
         for (float d : c.distances) roads.push_back(RoadAt(d, float(roads.size()) * 90.0f));
         std::set<Road*> offered;
@@ -89,7 +94,8 @@ TEST_F(TrafficControllerTest, SpawnRoadIsDrawnFromThePlayersCellOnly) {
         }
     }
     // Off the grid there are no roads at all.
-    controller->cells.front().worldSpace = {1000, 0, 0};
+    cells->partitions.front().worldSpace = {1000, 0, 0};
+    cells->EvaluateActivePartitions();
     EXPECT_TRUE(controller->GetRoadsWithinRange().empty());
     EXPECT_EQ(controller->GetRandomRoadTile(true), nullptr);
 }
@@ -137,7 +143,7 @@ TEST_F(TrafficControllerTest, HideReturnsEveryCarAtOnceAndShowWaitsForTheNextPas
     RunFor(2.6);
     ASSERT_GT(controller->activeCars(), 0u);
     std::vector<Road*> roads;
-    for (const auto& r : controller->cells.front().roads) roads.push_back(r.Get());
+    for (const auto& r : cells->partitions.front().roads) roads.push_back(r.Get());
 
     controller->HideTraffic();
     EXPECT_TRUE(controller->activeCarList.empty());
@@ -161,7 +167,7 @@ TEST_F(TrafficControllerTest, ChaseKeepsNewCarsOffSingleLaneRoads) {
     for (const Case& c : {Case{false, false}, Case{true, true}}) {
         controller->HideTraffic();
         controller->ShowTraffic();
-        controller->cells.front().roads.clear();
+        cells->partitions.front().roads.clear();
         Ring(20, c.doubleLane);
         TrafficHooks::chaseIsCurrent = [] { return true; };
         EXPECT_EQ(controller->TryActivateCars(10) > 0, c.spawns) << "double lane " << c.doubleLane;

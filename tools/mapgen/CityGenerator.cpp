@@ -105,12 +105,21 @@ public:
         Coins();
         Gems();
         Borders();
+        Traffic();
         b_.FinishCells();
         return b_.Take();
     }
 
 private:
     MapData& map() { return b_.map(); }
+
+    /// The cars the city's traffic is made of, and the chased car.
+    void Traffic() {
+        MapTraffic& t = map().traffic.emplace();
+        t.cars = {"cars/traffic/Saloon.json", "cars/traffic/Hatch.json", "cars/traffic/Estate.json", "cars/traffic/Van.json",
+                  "cars/traffic/Pickup.json", "cars/traffic/Taxi.json",  "cars/traffic/BoxTruck.json"};
+        t.chaseCar = "cars/ChaseCar.json";
+    }
 
     // ---- Road network ------------------------------------------------------------------------
 

@@ -48,6 +48,7 @@ const ClipSynth::Recipe ClipSynth::kRecipes[] = {
     {"click_negative", false, &ClipSynth::ClickNegative},
     {"whoosh", false, &ClipSynth::Whoosh},
     {"beep", false, &ClipSynth::Beep},
+    {"horn", false, &ClipSynth::Horn},
     {"go", false, &ClipSynth::Go},
     {"countdown", false, &ClipSynth::Countdown},
     {"fanfare", false, &ClipSynth::Fanfare},
@@ -233,6 +234,14 @@ AudioClipPtr ClipSynth::Beep(std::string_view name) const {
     Buffer b(rate_, 0.18, 1, false);
     AddTone(b, 0, NoteHz(81), kPureBeep, {0.004f, 0.12f, 0.05f}, 1.0f);
     return Finish(name, b, 0.45f);
+}
+
+AudioClipPtr ClipSynth::Horn(std::string_view name) const {
+    // A car horn: two brassy tones a minor third apart, held for half a second.
+    Buffer b(rate_, 0.62, 1, false);
+    AddTone(b, 0, NoteHz(68), kBrass, {0.01f, 0.5f, 0.08f}, 0.55f);
+    AddTone(b, 0, NoteHz(71), kBrass, {0.01f, 0.5f, 0.08f}, 0.45f);
+    return Finish(name, b, 0.5f);
 }
 
 AudioClipPtr ClipSynth::Go(std::string_view name) const {

@@ -48,6 +48,7 @@ private:
     AudioClipPtr ClickNegative(std::string_view name) const;
     AudioClipPtr Whoosh(std::string_view name) const;
     AudioClipPtr Beep(std::string_view name) const;
+    AudioClipPtr Horn(std::string_view name) const;
     AudioClipPtr Go(std::string_view name) const;
     AudioClipPtr Countdown(std::string_view name) const;
     AudioClipPtr Fanfare(std::string_view name) const;

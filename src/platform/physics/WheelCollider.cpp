@@ -79,6 +79,13 @@ void WheelCollider::Leave() {
     if (PhysicsWorld* w = PhysicsWorld::Get(); w && inWorld_) w->RemoveWheel(*this);
 }
 
+void WheelCollider::ResetState() {
+    motorTorque_ = brakeTorque_ = steerAngle_ = 0.0f;
+    omega_ = spin_ = prevSpin_ = 0.0f;
+    compression_ = prevCompression_ = 0.0f;
+    ClearContact();
+}
+
 void WheelCollider::ClearContact() {
     grounded_ = false;
     hit_ = WheelHit{};

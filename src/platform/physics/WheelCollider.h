@@ -61,6 +61,9 @@ public:
 
     /// Spin speed (revolutions per minute; positive rolls forward).
     float rpm() const;
+    /// Puts the wheel at rest: no drive, brake or steer, no spin, the suspension relaxed (a
+    /// car placed somewhere anew).
+    void ResetState();
     bool isGrounded() const { return grounded_; }
     /// The contact of the last step; false (hit untouched) when the wheel is in the air.
     bool GetGroundHit(WheelHit& hit) const;

@@ -170,16 +170,16 @@ TEST(ClipLibrary, TheGameLibraryHoldsEveryClipByName) {
     for (const char* name : {"engine", "tyres", "wind", "road", "coin", "gem", "event", "event_coin", "countdown",
                              "event_complete", "click", "click_negative", "purchase_paint", "purchase_car",
                              "scroll_positive", "scroll_negative", "phone_beep", "whoosh", "beep", "go", "fanfare",
-                             "failure", "impact", "glass", "shutter", "music_menu", "music_drive"}) {
+                             "failure", "impact", "glass", "shutter", "horn", "music_menu", "music_drive"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(lib.Contains(name));
         EXPECT_EQ(lib.Get(name)->name(), name);
     }
     EXPECT_EQ(&ClipLibrary::Standard(), &lib);
     LogCapture log;
-    EXPECT_EQ(lib.Get("horn"), nullptr);
-    EXPECT_TRUE(log.Contains("horn"));
-    EXPECT_EQ(ClipSynth().Make("horn"), nullptr);
+    EXPECT_EQ(lib.Get("siren"), nullptr);
+    EXPECT_TRUE(log.Contains("siren"));
+    EXPECT_EQ(ClipSynth().Make("siren"), nullptr);
 }
 
 TEST(AudioClip, RejectsMalformedSampleData) {
