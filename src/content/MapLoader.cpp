@@ -1,7 +1,6 @@
 #include "content/MapLoader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -12,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/MapLoadError.h"
+#include "platform/assets/Assets.h"
 #include "vehicle/CarTemplate.h"
 
 namespace torvalo {
@@ -454,10 +454,7 @@ MapJunction ReadJunction(const json& j, std::size_t index, const std::string& fi
 
 /// A template address the map may name: a JSON file under cars/, with no way out of the asset folder.
 bool IsTemplateAddress(const std::string& address) {
-    if (!address.starts_with("cars/") || !address.ends_with(".json") || address.find("..") != std::string::npos) return false;
-    return std::all_of(address.begin(), address.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_' || c == '-' || c == '.';
-    });
+    return address.starts_with("cars/") && address.ends_with(".json") && platform::Assets::IsSafeAddress(address);
 }
 
 /// The template must be readable and carry its road driving numbers.

@@ -21,11 +21,14 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/Values.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "traffic/Road.h"
+#include "traffic/PlayerAutopilot.h"
 #include "traffic/SpacialPartitioner.h"
 #include "traffic/TrafficLight.h"
 #include "traffic/TrafficController.h"
@@ -91,6 +94,7 @@ void AttachPartitioner(platform::SceneObject& root, const MapScene& built) {
     platform::SceneObject* holder = platform::SceneObject::Create("SpacialPartitioner", &root.transform());
     holder->SetActive(false);  // filled in before it wakes
     auto* cells = holder->AddComponent<SpacialPartitioner>();
+    holder->AddComponent<Zebrik::Traffic::PlayerAutopilot>();
     cells->partitionSize = data.partitionSize;
     cells->gridSize = data.gridSize;
     cells->treeHolder = built.treeHolder;
@@ -202,6 +206,8 @@ void MapSceneBehaviours::Install() {
     GarageScene::RegisterScriptValues();
     Zebrik::Traffic::TrafficController::RegisterScriptValues();
     Zebrik::Traffic::SpacialPartitioner::RegisterScriptValues();
+    Zebrik::Traffic::PlayerAutopilot::RegisterScriptActions();
+    platform::Values::Register("Assets.liveCopies", [] { return platform::Values::Text(int(platform::Assets::LiveCopies())); });
     WireTrafficHooks();
     PickupsScene::WireHooks();
     PickupsScene::RegisterScriptValues();

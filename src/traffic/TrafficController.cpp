@@ -81,7 +81,6 @@ NavigationCar* TrafficController::MakeNavCar() {
         if (object) SceneObject::Destroy(object);
         return nullptr;
     }
-    ++createdCars;
     car->Init();
     car->player = player;
     // A navigation car is placed by its route; until the chase gives it one it waits hidden and

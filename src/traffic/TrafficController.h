@@ -63,7 +63,7 @@ public:
     float timeToLoadCars = 2.5f;
     /// The player's car.
     platform::Ref<platform::SceneObject> player;
-    /// Cars made so far (traffic and navigation cars).
+    /// Traffic cars made so far (navigation cars not counted): each is driving or pooled.
     int createdCars = 0;
     /// Distance (m) from the player of the nearest car a spawn pass placed; negative before any.
     float closestSpawn = -1.0f;

@@ -8,6 +8,7 @@
 
 #include "content/MapGround.h"
 #include "content/MapLoader.h"
+#include "vehicle/CarTemplate.h"
 #include "content/MapRoadNetwork.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Random.h"
@@ -71,6 +72,10 @@ TEST(GeneratedMapsTest, CityHoldsItsStreetsCellsCollectablesAndEvents) {
     EXPECT_EQ(city.cells.size(), 15u);
     EXPECT_NEAR(double(city.coins.size()), 150.0, 15.0);
     EXPECT_EQ(city.gems.size(), 15u);
+    // Its traffic: every traffic template there is, and the chased car.
+    ASSERT_TRUE(city.traffic);
+    EXPECT_EQ(city.traffic->cars, vehicle::CarTemplate::TrafficAddresses());
+    EXPECT_EQ(city.traffic->chaseCar, vehicle::CarTemplate::kChaseCarAddress);
 
     std::map<MapEventKind, int> kinds;
     for (const MapEvent& e : city.events) ++kinds[e.kind];

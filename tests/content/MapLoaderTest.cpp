@@ -172,6 +172,12 @@ TEST_F(MapLoaderTest, EveryRuleRejectsItsBrokenMapNamingFileObjectAndReason) {
         {"heightfield turned", [](json& m) { Named(m["geometry"], "hill")["rotation"] = {0, 45, 0}; }, "heightfield 'hill'", "neither rotated"},
         {"unknown map", [](json& m) { Named(m["borders"], "out")["mapToSwitchTo"] = "Moon"; }, "border 'out'", "unknown map 'Moon'"},
         {"kill plane needs its spawn", [](json& m) { Named(m["killPlanes"], "kill").erase("spawnPos"); }, "kill plane 'kill'", "missing field 'spawnPos'"},
+        // The traffic's car templates.
+        {"unknown template", [](json& m) { m["traffic"] = {{"cars", {"cars/traffic/Nope.json"}}, {"chaseCar", "cars/ChaseCar.json"}}; }, "traffic", "field 'cars[0]': Car template cars/traffic/Nope.json"},
+        {"template that does not drive the roads", [](json& m) { m["traffic"] = {{"cars", {"cars/SportCar.json"}}, {"chaseCar", "cars/ChaseCar.json"}}; }, "traffic", "has no traffic section"},
+        {"template outside the cars", [](json& m) { m["traffic"] = {{"cars", {"cars/../maps/city.json"}}, {"chaseCar", "cars/ChaseCar.json"}}; }, "traffic", "is not a car template address"},
+        {"unreadable chased car", [](json& m) { m["traffic"] = {{"cars", {"cars/traffic/Van.json"}}, {"chaseCar", "cars/Gone.json"}}; }, "traffic", "field 'chaseCar'"},
+        {"no traffic cars", [](json& m) { m["traffic"] = {{"cars", json::array()}, {"chaseCar", "cars/ChaseCar.json"}}; }, "traffic", "at least one"},
         // Ids and references.
         {"duplicate id", [](json& m) { Named(m["gems"], "g1")["id"] = "c1"; }, "gem 'c1'", "already used by coin 'c1'"},
         {"road reference", [](json& m) { Named(m["roads"], "a1")["possitiveConnection"] = "zz"; }, "road 'a1'", "possitiveConnection 'zz' names no road"},

@@ -8,6 +8,10 @@
 #include "data/TempData.h"
 #include "platform/physics/BoxCollider.h"
 #include "traffic/Junction.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/WheelCollider.h"
 
 namespace torvalo::test {
 namespace {
@@ -94,6 +98,7 @@ TEST_F(TrafficCarTest, TakesJunctionTurnAlongTheCurve) {
     TrafficAICar* car = Drive(*in);
     bool turned = false;
     float worst = 0.0f;
+    int rightBlinks = 0, leftBlinks = 0, blinksBefore = 0;
     for (int f = 0; f < 60 * 40 && !(turned && !car->isInJunction); ++f) {
         Frames(1);
         // The first point of the curve is the entering road's end: the car is on the curve once it
@@ -102,7 +107,19 @@ TEST_F(TrafficCarTest, TakesJunctionTurnAlongTheCurve) {
             turned = true;
             worst = std::max(worst, DistanceToPolyline(car->transform().position(), curve));
         }
+        const bool right = car->LightRight->activeSelf(), left = car->LightLeft->activeSelf();
+        if (car->isInJunction) {
+            rightBlinks += right;
+            leftBlinks += left;
+        } else if (!turned) {
+            blinksBefore += right || left;
+        }
     }
+    // North to east is a right turn: the right indicator blinks from the exit's choice to the curve's end.
+    EXPECT_EQ(blinksBefore, 0);
+    EXPECT_GT(rightBlinks, 10);
+    EXPECT_EQ(leftBlinks, 0);
+    EXPECT_FALSE(car->IndicatorRequested()) << "off once the turn is done";
     ASSERT_TRUE(turned) << "never entered the junction";
     // A curve point counts as reached 3 m out, so the car may cut that much off a point.
     EXPECT_LT(worst, 3.5f) << "left the turn curve";
@@ -177,6 +194,159 @@ TEST_F(TrafficCarTest, StandingTooLongHandsTheCarBackNearThePlayer) {
     RunFor(2.5);
     EXPECT_FALSE(car->sceneObject().activeSelf());
     EXPECT_EQ(controller->pooledCars.size(), 1u);
+}
+
+}  // namespace
+}  // namespace torvalo::test
+
+namespace torvalo::test {
+namespace {
+
+using platform::Vec3;
+using Zebrik::Traffic::Road;
+using Zebrik::Traffic::TrafficAICar;
+
+TEST_F(TrafficCarFixture, APreparedTemplateIsHeavyAndProbesItsNose) {
+    std::string error;
+    const auto t = vehicle::CarTemplate::LoadFile("cars/traffic/Van.json", error);
+    ASSERT_TRUE(t) << error;
+    platform::LogCapture log;
+    platform::SceneObject* o = Zebrik::Traffic::TrafficCarPrefab::Build(*t, false, {});
+    auto* car = o->GetComponent<TrafficAICar>();
+    EXPECT_FLOAT_EQ(car->myRigidbody ? car->myRigidbody->mass() : o->GetComponent<platform::Rigidbody>()->mass(), 4000.0f);
+    const float scale = 4000.0f / t->mass;
+    EXPECT_NEAR(car->carSetting.carPower, t->traffic->carPower * scale, 1e-3f);
+    EXPECT_NEAR(car->carSetting.brakePower, t->traffic->brakePower * scale, 1e-3f);
+    EXPECT_FLOAT_EQ(car->carSetting.limitSpeed, t->traffic->limitSpeed);
+    // The ray origins stand just inside the nose, which the body's hull reaches.
+    float nose = -1e9f;
+    for (const Vec3& p : o->GetComponent<platform::MeshCollider>()->vertices())
+        if (std::abs(p.y - 0.8f) < 0.35f) nose = std::max(nose, p.z);
+    EXPECT_NEAR(car->mRayC1->localPosition().z, nose - 0.15f, 0.1f);
+    EXPECT_FLOAT_EQ(car->mRayC1->localPosition().x, -car->mRayC2->localPosition().x);
+    // A wheelbase of 3.2 m steers 38 degrees; one wheel collider child per wheel.
+    EXPECT_FLOAT_EQ(car->carSetting.maxSteerAngle, 38.0f);
+    for (const char* name : {"FR - WheelCollider", "FL - WheelCollider", "BR - WheelCollider", "BL - WheelCollider"})
+        EXPECT_NE(o->transform().Find(name), nullptr) << name;
+    EXPECT_LT(car->shiftCentre.y, car->wheelsTransforms.frontRight->localPosition().y);
+    EXPECT_FALSE(log.Contains("Adicione")) << "the nose was found";
+    platform::SceneObject::Destroy(o);
+}
+
+TEST_F(TrafficCarFixture, PreparingWithoutWheelsOrBodySaysWhy) {
+    std::string error;
+    const auto t = vehicle::CarTemplate::LoadFile("cars/traffic/Saloon.json", error);
+    ASSERT_TRUE(t) << error;
+    {
+        platform::LogCapture log;
+        auto* car = platform::SceneObject::Create("NoWheels")->AddComponent<TrafficAICar>();
+        EXPECT_FALSE(car->Configure(*t));
+        EXPECT_TRUE(log.Contains("wheelsTransforms absent in inspector"));
+    }
+    {
+        platform::LogCapture log;
+        platform::SceneObject* o = platform::SceneObject::Create("NoBody");
+        for (const char* name : {"FR", "FL", "BR", "BL"}) {
+            platform::SceneObject* w = platform::SceneObject::Create(name, &o->transform());
+            w->transform().SetLocalPosition({name[1] == 'R' ? 0.8f : -0.8f, 0.4f, name[0] == 'F' ? 1.4f : -1.4f});
+        }
+        auto* car = o->AddComponent<TrafficAICar>();
+        EXPECT_TRUE(car->Configure(*t));
+        EXPECT_TRUE(log.Contains("Adicione um collider e ent\xc3\xa3o tente novamente"));
+        EXPECT_FLOAT_EQ(car->mRayC2->localPosition().z, 1.4f + 0.6f);
+        EXPECT_FLOAT_EQ(o->GetComponent<platform::Rigidbody>()->mass(), 4000.0f);
+    }
+    // A template that cannot give four wheels fails its copies, never half-builds one.
+    vehicle::CarTemplate three = *t;
+    three.wheels.resize(3);
+    EXPECT_THROW(Zebrik::Traffic::TrafficCarPrefab::Build(three, false, {}), std::runtime_error);
+}
+
+TEST_F(TrafficCarFixture, AReusedCarStartsClean) {
+    std::vector<Vec3> nodes;
+    for (int i = 0; i <= 4; ++i) nodes.push_back({0, 0, 50.0f * float(i)});
+    Road* road = MakeRoad("straight", {0, 0, 0}, nodes);
+    TrafficAICar* car = Drive(*road);
+    RunFor(3);
+    ASSERT_GT(std::abs(car->wCollider[0]->rpm()), 10.0f);
+    car->myRigidbody->SetAngularVelocity({0.0f, 2.0f, 0.0f});
+    controller->RecycleTraffic(*car);
+    for (platform::WheelCollider* wc : car->wCollider) {
+        EXPECT_EQ(wc->motorTorque(), 0.0f);
+        EXPECT_EQ(wc->brakeTorque(), 0.0f);
+        EXPECT_EQ(wc->rpm(), 0.0f);
+    }
+    EXPECT_EQ(car->myRigidbody->velocity(), Vec3(0.0f));
+    EXPECT_EQ(car->myRigidbody->angularVelocity(), Vec3(0.0f));
+    EXPECT_FALSE(car->BreakLight->activeSelf());
+}
+
+TEST_F(TrafficCarFixture, HeadLampsFollowTheNightToggleUntilTheCarIsGone) {
+    platform::Event<bool> night;
+    bool isDay = false;
+    Zebrik::Traffic::TrafficHooks::addNightToggle = [&](std::function<void(bool)> f) { return night.Subscribe(std::move(f)); };
+    Zebrik::Traffic::TrafficHooks::removeNightToggle = [&](platform::EventToken token) { night.Unsubscribe(token); };
+    Zebrik::Traffic::TrafficHooks::isDay = [&] { return isDay; };
+    Road* road = MakeRoad("straight", {0, 0, 0}, {{0, 0, 0}, {0, 0, 100}});
+    TrafficAICar* car = Drive(*road);
+    EXPECT_EQ(night.Count(), 1u);
+    EXPECT_TRUE(car->frontLights->activeSelf()) << "made at night";
+    night.Invoke(true);
+    EXPECT_FALSE(car->frontLights->activeSelf());
+    car->Init();  // readied again: still one listener
+    EXPECT_EQ(night.Count(), 1u);
+    platform::SceneObject::Destroy(&car->sceneObject());
+    Frames(1);
+    EXPECT_EQ(night.Count(), 0u);
+    night.Invoke(false);
+}
+
+TEST_F(TrafficCarFixture, ARammedCarStandsWithHazardsThenDrivesOn) {
+    std::vector<Vec3> nodes;
+    for (int i = 0; i <= 6; ++i) nodes.push_back({0, 0, 50.0f * float(i)});
+    Road* road = MakeRoad("straight", {0, 0, 0}, nodes);
+    TrafficAICar* car = Drive(*road);
+    playerObject->transform().SetPosition({0, 0, 100});
+    int horns = 0;
+    Zebrik::Traffic::TrafficHooks::playHorn = [&](const Vec3&) { ++horns; };
+    RunFor(4);
+    // Which hits count: the player's car, closing fast.
+    auto* playerCollider = playerObject->AddComponent<platform::BoxCollider>();
+    playerObject->tag = "Player";
+    auto* otherCar = platform::SceneObject::Create("OtherCar")->AddComponent<platform::BoxCollider>();
+    otherCar->sceneObject().tag = "Car";
+    struct Case {
+        platform::Collider* by;
+        Vec3 closing;
+        bool rams;
+    };
+    for (const Case& c : {Case{otherCar, {9, 0, 0}, false}, Case{playerCollider, {3, 0, 0}, false},
+                          Case{playerCollider, {9, 0, 0}, true}}) {
+        platform::Collision hit;
+        hit.collider = c.by;
+        hit.relativeVelocity = c.closing;
+        car->OnCollisionEnter(hit);
+        EXPECT_EQ(car->IsRammed(), c.rams) << c.closing.x;
+    }
+    EXPECT_EQ(horns, 1);
+    EXPECT_GT(car->myRigidbody->velocity().x, 1.0f) << "shoved the way it was hit";
+    int hazards = 0;
+    float slowest = 1e9f;
+    for (int f = 0; f < 165; ++f) {
+        Frames(1);
+        hazards += car->LightLeft->activeSelf() && car->LightRight->activeSelf();
+        slowest = std::min(slowest, car->GetSpeed());
+        if (f > 1) {
+            EXPECT_EQ(car->wCollider[0]->motorTorque(), 0.0f) << f;
+        }
+    }
+    EXPECT_LT(slowest, 2.0f) << "comes to a stand";
+    EXPECT_GT(hazards, 30) << "both indicators blink together";
+    EXPECT_TRUE(car->BreakLight->activeSelf());
+    RunFor(4);
+    EXPECT_FALSE(car->IsRammed());
+    EXPECT_GT(car->GetSpeed(), 15.0f) << "drives on";
+    EXPECT_TRUE(car->sceneObject().activeSelf());
 }
 
 }  // namespace

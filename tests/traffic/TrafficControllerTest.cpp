@@ -12,6 +12,7 @@
 #include "traffic/SpacialPartitioner.h"
 #include "traffic/TrafficAICar.h"
 #include "traffic/TrafficController.h"
+#include "traffic/StatusCar.h"
 #include "traffic/TrafficHooks.h"
 
 namespace torvalo::test {
@@ -180,6 +181,45 @@ TEST_F(TrafficControllerTest, NoPlayerNoTraffic) {
     RunFor(3);
     EXPECT_EQ(controller->activeCars(), 0u);
     EXPECT_EQ(controller->pooledCars.size(), 25u);
+}
+
+TEST_F(TrafficControllerTest, EveryActiveCarStepsOnceWhenOneIsHandedBackMidStep) {
+    std::vector<TrafficAICar*> cars(controller->pooledCars.begin(), controller->pooledCars.begin() + 4);
+    controller->pooledCars.erase(controller->pooledCars.begin(), controller->pooledCars.begin() + 4);
+    for (TrafficAICar* car : cars) {
+        car->sceneObject().SetActive(true);
+        controller->activeCarList.push_back(car);
+    }
+    cars[1]->status = Zebrik::Traffic::StatusCar::Undefined;  // hands itself back in its step
+    controller->FixedUpdate();
+    EXPECT_EQ(controller->activeCars(), 3u);
+    for (TrafficAICar* car : {cars[0], cars[2], cars[3]}) EXPECT_EQ(car->iRC, 1.0f) << car->sceneObject().name;
+}
+
+TEST_F(TrafficControllerTest, SpawnClearanceIsMeasuredWhereTheCarIsPlaced) {
+    // A road from 100 m out to 60 m out: its start node is clear of the player, its end is not.
+    Road* road = MakeRoad("toward", {0, 0, 100}, {{0, 0, 0}, {0, 0, -40}});
+    road->length = 40.0f;
+    struct Case {
+        bool direction;  // true enters at the start node, false at the end node
+        int spawned;
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
+        EXPECT_EQ(controller->RecursivelyCheckRoad(c.direction, *road, 0, 1), c.spawned) << c.direction;
+        for (TrafficAICar* car : controller->activeCarList)
+            EXPECT_GE(glm::distance(car->transform().position(), Vec3(0.0f)), 75.0f);
+    }
+    // Lane 0 lies 2 m right of the road's line.
+    EXPECT_NEAR(std::stof(platform::Values::Get("Traffic.closestSpawn").value_or("0")), std::hypot(100.0f, 2.0f), 0.01f);
+}
+
+TEST_F(TrafficControllerTest, ValuesReadNoneWithoutAController) {
+    platform::SceneObject::Destroy(&controller->sceneObject());
+    Frames(1);
+    for (const char* name : {"Traffic.activeCars", "Traffic.pooledCars", "Traffic.IsDisabled", "Traffic.createdCars",
+                             "Traffic.roadRecords", "Traffic.longestStop", "Traffic.closestSpawn", "Traffic.maxOverLimit",
+                             "Traffic.maxSpeedKmh", "Traffic.headlightsOn", "Traffic.brakeLightsOn", "Traffic.indicatorsOn"})
+        EXPECT_EQ(platform::Values::Get(name).value_or("unknown"), "none") << name;
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ struct AssetState {
     double latency = 0;
     std::vector<Pending> pending;
     std::uint64_t hookedRuntime = 0;
+    /// Every copy made, pruned as they go.
+    std::vector<Ref<SceneObject>> copies;
 };
 
 AssetState& A() {
@@ -89,7 +91,13 @@ SceneObject* Assets::Instantiate(const std::string& address, InstantiateParams p
         return nullptr;
     }
     try {
-        return it->second(params);
+        SceneObject* copy = it->second(params);
+        if (copy) {
+            auto& copies = A().copies;
+            if (copies.size() >= 64) std::erase_if(copies, [](const Ref<SceneObject>& c) { return !c.Get(); });
+            copies.emplace_back(copy);
+        }
+        return copy;
     } catch (const std::exception& e) {
         Log::Error("Asset '" + address + "' could not be built: " + e.what());
         return nullptr;
@@ -113,6 +121,12 @@ std::shared_ptr<InstantiateOperation> Assets::InstantiateAsync(const std::string
 }
 
 void Assets::ReleaseInstance(SceneObject* instance) { SceneObject::Destroy(instance); }
+
+std::size_t Assets::LiveCopies() {
+    auto& copies = A().copies;
+    std::erase_if(copies, [](const Ref<SceneObject>& c) { return !c.Get(); });
+    return copies.size();
+}
 
 bool Assets::IsSafeAddress(const std::string& address) {
     if (address.empty() || address.front() == '/') return false;

@@ -49,6 +49,8 @@ public:
     static SceneObject* Instantiate(const std::string& address, InstantiateParams params = {});
     /// Destroys a copy made by Instantiate (end of frame).
     static void ReleaseInstance(SceneObject* instance);
+    /// Copies made by Instantiate that are still alive (a leak check for long runs).
+    static std::size_t LiveCopies();
     /// Creates a prefab's root object with its pose applied.
     static SceneObject* CreateRoot(std::string name, const InstantiateParams& params);
 
