@@ -631,9 +631,15 @@ bool TrafficAICar::IsTravellimgSameDirection(const Transform& other) const {
     return glm::dot(transform().forward(), other.forward()) > 0.5f;
 }
 
-void TrafficAICar::OnDestroy() {
+TrafficAICar::~TrafficAICar() { LeaveNightToggle(); }
+
+void TrafficAICar::LeaveNightToggle() {
     if (nightToken_ && TrafficHooks::removeNightToggle) TrafficHooks::removeNightToggle(nightToken_);
     nightToken_ = {};
+}
+
+void TrafficAICar::OnDestroy() {
+    LeaveNightToggle();
     if (Road* road = currentRoad.Get()) road->DeAssignCarToRoad(this);
     currentRoad = nullptr;
     if (TrafficController* owner = tSystem.Get()) {

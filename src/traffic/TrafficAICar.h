@@ -174,6 +174,8 @@ public:
     void MoveCar();
     /// Leaves its road and its controller's lists.
     void OnDestroy() override;
+    /// A car that never woke gets no OnDestroy: its night listener leaves with it all the same.
+    ~TrafficAICar() override;
     /// Head lamps on at night.
     void ToggleLights(bool isDay);
     float GetSpeed() const { return speed; }
@@ -210,6 +212,7 @@ protected:
 private:
     /// Ray origins' midpoint and forward.
     platform::Vec3 RayMid() const;
+    void LeaveNightToggle();
     bool madeReference_ = false;
     /// Game time (s) until which the car stands rammed; negative when not rammed.
     float rammedUntil_ = -1.0f;

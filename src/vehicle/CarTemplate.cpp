@@ -209,7 +209,7 @@ CarTemplate CarTemplate::Parse(const std::string& text, const std::string& sourc
     if (doc.is_discarded()) Fail(source, "", "not valid JSON (or a number too large to read)");
     Reader r(doc, source, "");
     r.Only({"name", "mass", "centerOfMass", "body", "wheel", "wheels", "suspension", "engine", "gearbox", "topSpeedKmh",
-            "reverseSpeedKmh", "brakes", "steering", "tireGrip", "dragCoefficient", "downforce", "cameras"});
+            "reverseSpeedKmh", "brakes", "steering", "tireGrip", "dragCoefficient", "downforce", "cameras", "traffic"});
     CarTemplate t;
     const Json& name = r.Need("name");
     if (!name.is_string() || name.get<std::string>().empty()) Fail(source, "name", "expected a car name");
@@ -313,18 +313,14 @@ CarTemplate CarTemplate::Parse(const std::string& text, const std::string& sourc
     t.downforce = r.Number("downforce", 0.0f, 10.0f, t.downforce);
     if (doc.contains("traffic")) {
         Reader d(r.Need("traffic"), source, "traffic");
+        d.Only({"limitSpeed", "carPower", "brakePower", "springs", "dampers", "paint"});
         CarTrafficSetting s;
         s.limitSpeed = d.Number("limitSpeed", 5.0f, 200.0f);
         s.carPower = d.Number("carPower", 1.0f, 10000.0f);
         s.brakePower = d.Number("brakePower", 0.1f, 1000.0f);
         s.springs = d.Number("springs", 1000.0f, 500000.0f);
         s.dampers = d.Number("dampers", 0.0f, 100000.0f);
-        if (d.Has("paint")) {
-            const platform::Vec3 paint = d.Vector("paint");
-            if (glm::any(glm::lessThan(paint, platform::Vec3(0.0f))) || glm::any(glm::greaterThan(paint, platform::Vec3(1.0f))))
-                Fail(source, "traffic.paint", "each part must be within 0 .. 1");
-            s.paint = paint;
-        }
+        if (d.Has("paint")) s.paint = d.Vector("paint", 0.0f, 1.0f);
         t.traffic = s;
     }
     {

@@ -22,6 +22,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/RenderSettings.h"
+#include "traffic/TrafficHooks.h"
 #include "world/DayNightController.h"
 
 namespace torvalo {
@@ -124,6 +125,16 @@ void WorldAmbience::Install(const std::string& rampsAddress) {
     ramps = ToSceneValues(DayNightData::Load(rampsAddress));
     DayNightController::RegisterScriptValues();
     WorldController::onCarAttached = [](vehicle::VehicleManager& car) { AdjustFarPlanes(car.sceneObject()); };
+    // Traffic cars' head lamps follow the night toggle.
+    using Zebrik::Traffic::TrafficHooks;
+    TrafficHooks::addNightToggle = [](std::function<void(bool)> toggle) {
+        DayNightController* cycle = DayNightController::Instance;
+        return cycle ? cycle->AssignNightToggle(std::move(toggle)) : platform::EventToken{};
+    };
+    TrafficHooks::removeNightToggle = [](platform::EventToken token) {
+        if (DayNightController* cycle = DayNightController::Instance) cycle->DeAssignNightToggle(token);
+    };
+    TrafficHooks::isDay = [] { return !DayNightController::Instance || DayNightController::Instance->IsDay(); };
     loadedToken = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& scene) { Attach(scene); });
 }
 
@@ -132,6 +143,9 @@ void WorldAmbience::Uninstall() {
     platform::Scenes::sceneLoaded().Unsubscribe(*loadedToken);
     WorldController::onCarAttached = {};
     loadedToken.reset();
+    Zebrik::Traffic::TrafficHooks::addNightToggle = {};
+    Zebrik::Traffic::TrafficHooks::removeNightToggle = {};
+    Zebrik::Traffic::TrafficHooks::isDay = {};
 }
 
 }  // namespace torvalo
