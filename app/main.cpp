@@ -40,6 +40,13 @@
 #include "platform/services/Services.h"
 #include "platform/ui/Interface.h"
 
+// Sanitizer builds only read this. Up to GCC 13 the runtime's dynamic-TLS interceptor takes a
+// heap block that happens to sit at a certain page offset for an old glibc's TLS header, and the
+// leak checker then crashes on exit ("Tracer caught signal 11") reporting nothing; this glibc
+// needs no such interception.
+extern "C" const char* __asan_default_options();
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace {
 
 constexpr int kExitBadUsage = 2;

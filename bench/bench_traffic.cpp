@@ -1,59 +1,79 @@
-// Cost of one physics step with a full set of traffic cars driving: the controller's driving
-// step for every car (steering, ray probes, wheel torques) and the world step, on a flat slab.
+// The traffic's cost.
+// BM_TrafficStep/N: one physics step with N traffic cars driving round loop roads (so none ever
+// reaches a road's end and leaves the list): the controller's driving step for every car
+// (steering, ray probes, wheel torques) and the world step. Reports the cars still driving and
+// their mean speed.
+// BM_CityFrame/shown and /hidden: whole frames of the city map (cells loading round the player,
+// spawn passes and distance checks, 20 cars once settled) on the headless runtime, the player a
+// road follower crossing the map; the difference of the two means is what the traffic costs a
+// frame. Reports mean and p99 frame time, the active cars and the frames on which the player's
+// cell changed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "content/MapScene.h"
+#include "content/MapSceneTraffic.h"
 #include "platform/assets/Assets.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "traffic/Road.h"
+#include "traffic/RoadTestObject.h"
+#include "traffic/SpacialPartitioner.h"
 #include "traffic/TrafficAICar.h"
 #include "traffic/TrafficCarPrefab.h"
 #include "traffic/TrafficController.h"
+#include "traffic/TrafficHooks.h"
 #include "vehicle/CarTemplate.h"
 
 namespace {
 
 using namespace platform;
 using Zebrik::Traffic::Road;
+using Zebrik::Traffic::SpacialPartitioner;
 using Zebrik::Traffic::TrafficAICar;
 using Zebrik::Traffic::TrafficController;
+using Zebrik::Traffic::TrafficHooks;
 
-constexpr int kCars = TrafficController::kTrafficCars;
-constexpr float kRoadLength = 3000.0f;
+/// A loop: four quarter-circle roads joined end to start, one car starting on each.
+constexpr float kLoopRadius = 80.0f;
+constexpr int kNodesPerQuarter = 19;  // every 5 degrees
+constexpr float kLoopSpacing = 200.0f;
 
-struct World {
+struct LoopWorld {
     HeadlessBackend backend;
     std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>(backend);
     TrafficController* controller = nullptr;
 
-    World() {
+    explicit LoopWorld(int cars) {
         Physics::autoSimulation = false;
+        const int loops = (cars + 3) / 4;
+        const int side = int(std::ceil(std::sqrt(double(loops))));
+        const float extent = kLoopSpacing * float(side);
         SceneObject* ground = SceneObject::Create("Ground");
-        ground->transform().SetPosition({0, -0.5f, kRoadLength * 0.5f});
-        ground->AddComponent<BoxCollider>()->SetSize({400, 1, kRoadLength + 200});
+        ground->transform().SetPosition({extent * 0.5f, -0.5f, extent * 0.5f});
+        ground->AddComponent<BoxCollider>()->SetSize({extent + 200, 1, extent + 200});
         SceneObject* player = SceneObject::Create("PlayerCar");
         controller = SceneObject::Create("Traffic")->AddComponent<TrafficController>();
         controller->isInitalized = true;
         controller->player = player;
         const auto& files = torvalo::vehicle::CarTemplate::TrafficAddresses();
-        for (int k = 0; k < kCars; ++k) {
-            // Side by side roads, one car each, every template in turn.
-            SceneObject* roadObject = SceneObject::Create("road" + std::to_string(k));
-            roadObject->transform().SetPosition({-150.0f + 15.0f * float(k), 0, 0});
-            auto* road = roadObject->AddComponent<Road>();
-            for (float z = 0.0f; z <= kRoadLength; z += 50.0f) {
-                SceneObject* node = SceneObject::Create("n", &roadObject->transform());
-                node->transform().SetLocalPosition({0, 0, z});
-                road->nodePoints.push_back(&node->transform());
-            }
+        for (int k = 0; k < cars; ++k) {
+            const int loop = k / 4, quarter = k % 4;
+            const Vec3 centre(kLoopSpacing * (float(loop % side) + 0.5f), 0.0f, kLoopSpacing * (float(loop / side) + 0.5f));
+            if (quarter == 0) MakeLoop(centre, loop);
+            Road* road = roads_[std::size_t(loop * 4 + quarter)];
             std::string error;
             const auto t = torvalo::vehicle::CarTemplate::LoadFile(files[std::size_t(k) % files.size()], error);
             if (!t) throw std::runtime_error(error);
@@ -68,23 +88,117 @@ struct World {
         }
         for (int i = 0; i < 250; ++i) Step();  // up to speed
     }
-    ~World() { Physics::autoSimulation = true; }
+    ~LoopWorld() { Physics::autoSimulation = true; }
+
+    void MakeLoop(const Vec3& centre, int loop) {
+        // Clockwise seen from above (heading grows clockwise), starting due north of the centre.
+        for (int q = 0; q < 4; ++q) {
+            SceneObject* o = SceneObject::Create("loop" + std::to_string(loop) + "_" + std::to_string(q));
+            auto* road = o->AddComponent<Road>();
+            road->length = kLoopRadius * 1.5708f;
+            for (int n = 0; n < kNodesPerQuarter; ++n) {
+                const float heading = glm::radians(90.0f * float(q) + 90.0f * float(n) / float(kNodesPerQuarter - 1));
+                SceneObject* node = SceneObject::Create("n", &o->transform());
+                node->transform().SetPosition(centre + kLoopRadius * Vec3(std::sin(heading), 0.0f, std::cos(heading)));
+                node->transform().SetLocalEulerAngles({0.0f, glm::degrees(heading) + 90.0f, 0.0f});
+                road->nodePoints.push_back(&node->transform());
+            }
+            roads_.push_back(road);
+        }
+        for (int q = 0; q < 4; ++q) {
+            Road* road = roads_[std::size_t(loop * 4 + q)];
+            road->possitiveConnection = roads_[std::size_t(loop * 4 + (q + 1) % 4)];
+            road->negativeConnection = roads_[std::size_t(loop * 4 + (q + 3) % 4)];
+        }
+    }
     void Step() {
         controller->FixedUpdate();
         Physics::Simulate(0.02f);
     }
+
+    std::vector<Road*> roads_;
 };
 
 void BM_TrafficStep(benchmark::State& state) {
-    World world;
+    LoopWorld world(int(state.range(0)));
     for (auto _ : state) world.Step();
-    state.counters["cars"] = double(world.controller->activeCars());
+    const auto& cars = world.controller->activeCarList;
+    state.counters["cars"] = double(cars.size());
     // Mean speed at the end: the cars really drive while measured.
     float kmh = 0.0f;
-    for (TrafficAICar* c : world.controller->activeCarList) kmh += c->GetSpeed() / float(kCars);
+    for (TrafficAICar* c : cars) kmh += c->GetSpeed() / float(std::max<std::size_t>(cars.size(), 1));
     state.counters["kmh"] = kmh;
+}
+
+/// The city map with its cells and traffic, and a road follower for the player.
+struct CityWorld {
+    HeadlessBackend backend;
+    std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>(backend);
+    TrafficController* traffic = nullptr;
+    SpacialPartitioner* cells = nullptr;
+    SceneObject* player = nullptr;
+
+    CityWorld() {
+        TrafficHooks::Reset();
+        torvalo::content::RegisterMapScenes();
+        auto op = Scenes::LoadAdditive(torvalo::MapScene::Address(torvalo::MapId::City));
+        for (int i = 0; i < 2000 && !op->isDone(); ++i) runtime->Frame();
+        const auto maps = runtime->FindObjectsOfType<torvalo::MapScene>();
+        if (!op->succeeded() || maps.empty()) throw std::runtime_error("the city did not load: " + op->error());
+        SceneObject& root = maps.front()->sceneObject();
+        cells = torvalo::MapSceneTraffic::AttachCells(root, *maps.front());
+        traffic = torvalo::MapSceneTraffic::AttachTraffic(root, *maps.front());
+        // The player: a box tagged as the player's car, travelling the roads at the test speed.
+        player = SceneObject::Create("PlayerCar");
+        player->tag = "Player";
+        player->AddComponent<BoxCollider>()->SetSize({1.9f, 1.4f, 4.5f});
+        auto* follower = player->AddComponent<Zebrik::Traffic::RoadTestObject>();
+        Road* start = maps.front()->network.FindRoad(maps.front()->data->roads.front().id);
+        follower->PlaceOn(*start, 0, true);
+        TrafficHooks::playerCar = [this] { return &player->transform(); };
+        traffic->player = player;
+    }
+    ~CityWorld() { TrafficHooks::Reset(); }
+};
+
+void BM_CityFrame(benchmark::State& state) {
+    const bool shown = state.range(0) != 0;
+    CityWorld world;
+    if (!shown) world.traffic->HideTraffic();
+    // Settle: the cars made and spread round the player.
+    for (int i = 0; i < 60 * 20; ++i) world.runtime->Frame();
+    std::vector<double> frames;
+    std::vector<double> cellFrames;
+    frames.reserve(1 << 16);
+    glm::ivec2 cell = world.cells->currentPartition;
+    double active = 0.0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        world.runtime->Frame();
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        frames.push_back(us);
+        if (world.cells->currentPartition != cell) {
+            cell = world.cells->currentPartition;
+            cellFrames.push_back(us);
+        }
+        active += double(world.traffic->activeCars());
+    }
+    if (frames.empty()) return;
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0.0;
+    for (double f : frames) sum += f;
+    state.counters["mean_us"] = sum / double(frames.size());
+    state.counters["p99_us"] = sorted[std::min(sorted.size() - 1, std::size_t(double(sorted.size()) * 0.99))];
+    state.counters["cars"] = active / double(frames.size());
+    state.counters["cell_changes"] = double(cellFrames.size());
+    double cellSum = 0.0;
+    for (double f : cellFrames) cellSum += f;
+    state.counters["cell_change_mean_us"] = cellFrames.empty() ? 0.0 : cellSum / double(cellFrames.size());
+    state.counters["cell_change_max_us"] = cellFrames.empty() ? 0.0 : *std::max_element(cellFrames.begin(), cellFrames.end());
 }
 
 }  // namespace
 
-BENCHMARK(BM_TrafficStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrafficStep)->Arg(TrafficController::kTrafficCars)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CityFrame)->ArgName("shown")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(60 * 120);

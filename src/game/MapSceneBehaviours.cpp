@@ -12,7 +12,7 @@
 #include "game/SwapMapCollider.h"
 #include "game/GameController.h"
 #include "game/GlobalCallbacks.h"
-#include "content/MapSceneCell.h"
+#include "content/MapSceneTraffic.h"
 #include "platform/audio/ClipLibrary.h"
 #include "services/AudioController.h"
 #include "game/WorldController.h"
@@ -30,7 +30,6 @@
 #include "traffic/Road.h"
 #include "traffic/PlayerAutopilot.h"
 #include "traffic/SpacialPartitioner.h"
-#include "traffic/TrafficLight.h"
 #include "traffic/TrafficController.h"
 #include "traffic/TrafficHooks.h"
 #include "vehicle/VehicleManager.h"
@@ -78,56 +77,10 @@ void AddIndicator(platform::Transform* marker, SceneIds::Maps from, SceneIds::Ma
     }
 }
 
-/// The children of a holder object (none without one).
-std::vector<platform::Ref<platform::SceneObject>> ChildrenOf(platform::SceneObject* holder) {
-    std::vector<platform::Ref<platform::SceneObject>> out;
-    if (holder)
-        for (platform::Transform* t : holder->transform().children()) out.emplace_back(&t->sceneObject());
-    return out;
-}
-
-/// The cells around the player: a partitioner over the map's cells and what each one switches.
-void AttachPartitioner(platform::SceneObject& root, const MapScene& built) {
-    using Zebrik::Traffic::SpacialPartitioner;
-    const MapData& data = *built.data;
-    if (data.cells.empty()) return;
-    platform::SceneObject* holder = platform::SceneObject::Create("SpacialPartitioner", &root.transform());
-    holder->SetActive(false);  // filled in before it wakes
-    auto* cells = holder->AddComponent<SpacialPartitioner>();
-    holder->AddComponent<Zebrik::Traffic::PlayerAutopilot>();
-    cells->partitionSize = data.partitionSize;
-    cells->gridSize = data.gridSize;
-    cells->treeHolder = built.treeHolder;
-    for (const MapCell& cell : data.cells) {
-        Zebrik::Traffic::Container& c = cells->partitions.emplace_back();
-        c.spaceCode = cell.spaceCode;
-        c.worldSpace = cell.worldSpace;
-        for (const std::string& id : cell.roads)
-            if (Zebrik::Traffic::Road* road = built.network.FindRoad(id)) c.roads.emplace_back(road);
-        const MapSceneCell* scene = built.FindCell(cell.spaceCode.x, cell.spaceCode.y);
-        if (!scene) continue;
-        c.coins = ChildrenOf(scene->coins);
-        c.gems = ChildrenOf(scene->gems);
-        c.events = ChildrenOf(scene->events);
-        c.decorations = ChildrenOf(scene->decorations);
-        c.highImpactDecorations = ChildrenOf(scene->highImpactDecorations);
-        if (platform::Transform* lights = scene->transform().Find("TrafficLights")) {
-            for (platform::Transform* light : lights->children()) {
-                auto* behaviour = light->sceneObject().AddComponent<Zebrik::Traffic::TrafficLight>();
-                if (platform::Transform* lamp = light->Find("Amber")) behaviour->amberLamp = &lamp->sceneObject();
-                c.trafficLights.emplace_back(behaviour);
-            }
-        }
-    }
-    holder->SetActive(true);
-}
-
 /// The city's traffic: a controller with the map's cars, and the map's hooks to it.
 void AttachTraffic(platform::SceneObject& root, const MapScene& built) {
     using Zebrik::Traffic::TrafficController;
-    if (!built.data->traffic) return;
-    auto* traffic = platform::SceneObject::Create("TrafficController", &root.transform())->AddComponent<TrafficController>();
-    traffic->UseTemplates(built.data->traffic->cars, built.data->traffic->chaseCar);
+    if (!MapSceneTraffic::AttachTraffic(root, built)) return;
     auto playerCar = []() -> vehicle::VehicleManager* {
         return WorldController::Instance ? WorldController::Instance->currentVehicle.Get() : nullptr;
     };
@@ -194,7 +147,7 @@ bool MapSceneBehaviours::Attach(platform::Scene& scene) {
             }
         }
         PickupsScene::Attach(root, *built);
-        AttachPartitioner(root, *built);
+        MapSceneTraffic::AttachCells(root, *built);
         AttachTraffic(root, *built);
         return AddMap(root, data.map) != nullptr;
     }

@@ -1,3 +1,9 @@
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Time.h"
@@ -5,7 +11,24 @@
 
 namespace platform {
 
+namespace {
+
+/// Resident memory of this process (KiB), when the system tells it.
+std::optional<long long> ResidentKB() {
+    std::ifstream statm("/proc/self/statm");
+    long long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return std::nullopt;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return resident * (pageSize > 0 ? pageSize : 4096) / 1024;
+}
+
+}  // namespace
+
 void RegisterRuntimeValues() {
+    Values::Register("Process.residentKB", [] {
+        const auto kb = ResidentKB();
+        return kb ? Values::Text(*kb) : std::string("none");
+    });
     Values::Register("Clock.now", [] { return Clock::UtcNow().ToString(); });
     Values::Register("Time.time", [] { return Values::Text(Time::time()); });
     Values::Register("Time.frameCount", [] { return Values::Text((long long)Time::frameCount()); });
