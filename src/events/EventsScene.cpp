@@ -20,7 +20,6 @@
 #include "game/CoreMap.h"
 #include "game/GameController.h"
 #include "game/WorldController.h"
-#include "pickups/CoinController.h"
 #include "pickups/PickupHooks.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -29,6 +28,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "services/AudioController.h"
+#include "traffic/SpacialPartitioner.h"
 #include "traffic/TrafficController.h"
 #include "traffic/TrafficHooks.h"
 #include "ui/front/MenuPause.h"
@@ -197,7 +197,10 @@ void EventsScene::WireHooks() {
     EventHooks::showTraffic = [](bool show) {
         if (auto* traffic = Zebrik::Traffic::TrafficController::Instance) show ? traffic->ShowTraffic() : traffic->HideTraffic();
     };
-    EventHooks::toggleCollectables = [](bool visible) { CoinController::ToggleCollectables(visible); };
+    EventHooks::toggleCollectables = [](bool visible) {
+        if (Zebrik::Traffic::SpacialPartitioner* cells = Zebrik::Traffic::SpacialPartitioner::Instance)
+            cells->ToggleCollectables(visible);
+    };
     EventHooks::displayUserEventMenu = [](EventStunt kind, int reward, UserEvents* event) {
         if (MenuManager* m = Menus()) m->DisplayUserEventMenu(kind, reward, event);
     };
@@ -248,6 +251,10 @@ void EventsScene::WireHooks() {
     Zebrik::Traffic::TrafficHooks::eventWaitingToPlay = [] {
         UserEventController* c = UserEventController::Instance;
         return c && c->IsInEvent() && !c->IsPlaying();
+    };
+    Zebrik::Traffic::TrafficHooks::eventIsCurrent = [] {
+        UserEventController* c = UserEventController::Instance;
+        return c && c->IsInEvent();
     };
     Zebrik::Traffic::TrafficHooks::chaseIsCurrent = [] { return CurrentIs(EventStunt::Chase); };
     Zebrik::Traffic::TrafficHooks::chaseEasySlowDown = [] {

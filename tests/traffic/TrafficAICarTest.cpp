@@ -299,6 +299,17 @@ TEST_F(TrafficCarFixture, HeadLampsFollowTheNightToggleUntilTheCarIsGone) {
     Frames(1);
     EXPECT_EQ(night.Count(), 0u);
     night.Invoke(false);
+
+    // A pooled copy that never woke (no OnDestroy comes to it) leaves the toggle all the same.
+    std::string error;
+    const auto t = vehicle::CarTemplate::LoadFile("cars/traffic/Hatch.json", error);
+    ASSERT_TRUE(t) << error;
+    auto* pooled = Zebrik::Traffic::TrafficCarPrefab::Build(*t, false, {})->GetComponent<TrafficAICar>();
+    pooled->Init();
+    EXPECT_EQ(night.Count(), 1u);
+    platform::SceneObject::Destroy(&pooled->sceneObject());
+    Frames(1);
+    EXPECT_EQ(night.Count(), 0u);
 }
 
 TEST_F(TrafficCarFixture, ARammedCarStandsWithHazardsThenDrivesOn) {
