@@ -32,6 +32,7 @@
 #include "traffic/TrafficController.h"
 #include "traffic/TrafficHooks.h"
 #include "ui/front/MenuPause.h"
+#include "ui/menus/EventOverlay.h"
 #include "ui/menus/IMenu.h"
 #include "ui/menus/MenuHUD.h"
 #include "ui/menus/MenuManager.h"
@@ -154,6 +155,7 @@ void EventsScene::Attach(platform::SceneObject& root, const MapScene& map) {
 
 void EventsScene::Install() {
     if (loadedToken) return;
+    menus::InstallEventOverlay();
     WireHooks();
     RegisterScriptValues();
     loadedToken = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& scene) {
