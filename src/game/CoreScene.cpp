@@ -21,7 +21,9 @@
 #include "services/RateMeController.h"
 #include "services/ServiceScreens.h"
 #include "ui/menus/MenuCanvas.h"
+#include "data/ColorIds.h"
 #include "ui/front/FrontMenus.h"
+#include "ui/front/FrontPictures.h"
 #include "ui/menus/MenuHUD.h"
 #include "ui/menus/MenuScriptValues.h"
 #include "vehicle/CameraAngle.h"
@@ -116,6 +118,9 @@ void CoreScene::RegisterScenes() {
     MapSceneBehaviours::Install();
     vehicle::RegisterCarAssets();
     menus::InstallMenuHUD();
+    MenuHUD::carPicture = [](const VehicleData::Data& car) {
+        return FrontPictures::Car(car.unlockSprite, ColorIds::GetColorFromPaint(car.defaultPaint));
+    };
     front::InstallFrontMenus();
     MenuRateMe::Install();
     garage::InstallGarageMenus();

@@ -102,6 +102,7 @@ void MenuHUD::Awake() {
 void MenuHUD::WireButtons() {
     if (wired_) return;
     wired_ = true;
+    WireNoticeButtons();
     const struct {
         ui::Button* button;
         void (MenuHUD::*handler)();
@@ -149,6 +150,10 @@ void MenuHUD::OnDisable() {
     SetActive(gemCollectedHolder, false);
     if (coinpopup) coinpopup->sceneObject().SetActive(false);
     showingCoinpopup = false;
+    SetActive(speedTrapFailedHolder, false);
+    if (btnCoinMultipler) btnCoinMultipler->sceneObject().SetActive(false);
+    isShowingMultipler = false;
+    progressRoutine_ = multiplierRoutine_ = speedTrapRoutine_ = {};
 }
 
 void MenuHUD::OnDestroy() {
@@ -158,6 +163,7 @@ void MenuHUD::OnDestroy() {
         hooked_ = nullptr;
     }
     SaveData::onDistanceUpdate.Unsubscribe(distanceToken_);
+    SaveData::onCoinCollected.Unsubscribe(coinToken_);
     if (watching_)
         if (vehicle::VehicleDamage* d = watchedDamage_.Get()) d->onDamageChanged.Unsubscribe(damageToken_);
     watching_ = false;
@@ -179,6 +185,8 @@ void MenuHUD::Show(bool animate) {
     ResetAnimatiors();
     platform::AnalyticsService::LogPageView("HUD");
     showingCoinpopup = false;
+    // Outside events, the HUD coming up offers a car the coins can now buy.
+    if (!EventRunning()) StartRoutine(IDelayCoinCheckOnEnter());
 }
 
 void MenuHUD::Hide() {
@@ -396,15 +404,6 @@ void MenuHUD::LogGameplay(const std::string& action) {
 }
 
 // ---- distance, progress panel and advert break ----
-
-void MenuHUD::OnDistanceUpdate(float distance) {
-    (void)distance;  // the unlock progress reads it
-    lastTimeMoved = float(platform::Time::time());
-}
-
-void MenuHUD::ResetAnimatiors() {
-    // The unlock-progress panel has nothing to put back until it is built.
-}
 
 void MenuHUD::StartAdCountdown() {
     if (countingDown_) return;
@@ -664,7 +663,9 @@ void BuildButtons(MenuHUD& hud, ui::RectTransform& content) {
         return Place::TopLeft({kMargin + column * step, 36.0f + row * step}, size);
     };
     hud.pauseButton = IconButton(content, "pauseButton", ui::Icons::Get("pause", kGlyphPixels), topLeft(0, 0));
-    hud.btnGarage = IconButton(content, "btnGarage", ui::Icons::Get("garage", kGlyphPixels), topLeft(0, 1));
+    hud.btnGarage =
+        IconButton(content, "btnGarage", ui::Icons::Get("garage", kGlyphPixels), topLeft(0, 1), &hud.imgGarageIcon);
+    hud.sprGoldGarage = Tinted(ui::Icons::Get("garage", kGlyphPixels), Style::primary);
 
     ui::Image* resetGlyph = nullptr;
     hud.resetButton =
@@ -839,6 +840,7 @@ IMenu* BuildMenuHUD(platform::SceneObject& container, const ui::Canvas& canvas) 
     BuildButtons(*hud, *content);
     BuildDrivingControls(*hud, *content);
     BuildAdvertBreak(*hud, *content);
+    BuildHudProgress(*hud, *content, *notices);
     BuildFixCarPopup(*hud, *panel);
     hud->tappyHand = &ui::Build::Element(*panel, "tappyHand", Place::Centre({160, 160}))->sceneObject();
     hud->tappyHand->SetActive(false);

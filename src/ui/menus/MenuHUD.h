@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Event.h"
 #include "platform/core/MathTypes.h"
@@ -15,6 +17,8 @@
 #include "platform/core/Routine.h"
 #include "platform/services/AnalyticsParameter.h"
 #include "platform/ui/Sprite.h"
+#include "data/SaveData.h"
+#include "data/VehicleData.h"
 #include "ui/menus/IMenu.h"
 
 namespace platform {
@@ -133,6 +137,52 @@ public:
     platform::ui::RectTransform* coinpopup = nullptr;
     platform::ui::Text* txtCoinPopup = nullptr;
 
+    // The coin multiplier offer: watch an advert to have the last coin paid several times over.
+    static constexpr const char* coinMultiplerHash = "Play";
+    static constexpr const char* coinStopHash = "Stop";
+    /// The chance that an offer multiplies by 8 instead of 5.
+    static constexpr float kBigMultiplierChance = 0.2f;
+    platform::ui::Button* btnCoinMultipler = nullptr;
+    platform::ui::Text* txtCoinMultiplerAmount = nullptr;
+    platform::ui::Animator* coinMultiplerAnimatior = nullptr;
+    bool isShowingMultipler = false;
+    std::int32_t multipler = 5;
+
+    // The speed camera's failure notice.
+    platform::SceneObject* speedTrapFailedHolder = nullptr;
+    platform::ui::Text* speedTrapCurrentSpeedText = nullptr;
+    platform::ui::Text* speedTrapRequiredSpeedText = nullptr;
+
+    // The progress panel towards the next car.
+    static constexpr const char* showCarPanel = "Show";
+    static constexpr const char* showCarPercentage = "ShowPercentage";
+    static constexpr const char* showCarDistance = "DistanceDriven";
+    static constexpr const char* unlockButtonPressed = "UnlockButtonPressed";
+    static constexpr const char* percentageFlash = "FlashPercentage";
+    static constexpr const char* buyCarShow = "ShowBuyCar";
+    static constexpr const char* kUnlockCar = "Unlock car";
+    /// The picture of a car in the progress panel (set by the front menus; unset: none).
+    static inline std::function<platform::ui::Sprite(const VehicleData::Data&)> carPicture;
+    /// The panel's parts; the animator's object holds the first three as its first children.
+    platform::ui::Animator* carProgressAnimator = nullptr;
+    platform::ui::RectTransform* carUnlockPanel = nullptr;
+    platform::ui::RectTransform* carUnlockPercentage = nullptr;
+    platform::ui::RectTransform* carDistanceDriven = nullptr;
+    platform::ui::RectTransform* carNewCar = nullptr;
+    platform::ui::RectTransform* carBuyCar = nullptr;
+    platform::ui::Image* imgPercentage = nullptr;
+    platform::ui::Image* imgCarIcon = nullptr;
+    platform::ui::Text* txtProgression = nullptr;
+    platform::ui::Text* txtDistance = nullptr;
+    std::vector<platform::Transform*> progressFiller;
+    platform::ui::Button* btnClaimDistanceCar = nullptr;
+    platform::ui::Button* btnClaimBuyNowCar = nullptr;
+    platform::ui::Sprite sprGoldGarage;
+    /// The quarter of the next distance car reached so far; -1 while not worked out.
+    std::int32_t progressStep = -1;
+    /// Whether a car has ever been unlocked by distance ("hasUnlockedNewCarBefore").
+    SaveData::ZBSaveBool hasUnlockedCarBefore{"hasUnlockedNewCarBefore", false};
+
     bool playingFixCarAnim = false;
     bool hasWatchedFirstAd = false;
     std::int32_t numFixesDone = 1;
@@ -183,6 +233,26 @@ public:
     void ShowGemCollected(int coinsCollected, int totalCoins);
     /// A one-line pop-up; dropped while another one shows.
     void ShowCoinPopup(const std::string& message);
+    /// The coin balance changed: offers the multiplier while the HUD shows and none is up.
+    void OnCoinCollected();
+    void OnMultiplerPressed();
+    void OnMultiplySuccess();
+    void OnMultiplyFail(bool failed);
+    /// The coins a multiplier pays on top of one coin's value.
+    static int MultiplierPayout(int coinValue, int multiplier) { return coinValue * (multiplier - 1); }
+    /// Speeds in mph.
+    void DisplaySpeedTrapFailed(float currentSpeed, float targetSpeed);
+    static std::string SpeedTrapSpeedText(float speed);
+    /// The bar of quarter k: from and to as shares of the distance (never below 0 or above 1).
+    static std::pair<float, float> QuarterRange(int k);
+    /// "{0:N0}%" of a share.
+    static std::string ProgressText(float share);
+    /// Takes the player into the garage for the car just earned by distance.
+    void ClaimDistanceCar();
+    /// Takes the player into the garage for the car they can now afford.
+    void ClaimBuyCar();
+    /// Offers the next car the coin balance can buy (once per car), outside events.
+    void CheckIfNewCarCanBeBrought();
 
     void Awake() override;
     void Update() override;
@@ -201,6 +271,18 @@ private:
     platform::Routine ICoinCollected(int from, int to);
     platform::Routine IGemCollected();
     platform::Routine ICoinPopup();
+    platform::Routine IMultiplierOffer();
+    platform::Routine ISpeedTrapFailed();
+    platform::Routine IShowCarClose(float from, float to, std::function<void()> onUnlock);
+    platform::Routine IFireProgrss(int index);
+    platform::Routine IDelayCoinCheckOnEnter();
+    void WireNoticeButtons();
+    /// Hides the given children (by index) of the progress animator's object.
+    void HideProgressPart(int child);
+    bool EventRunning() const;
+
+    platform::RoutineHandle progressRoutine_{}, speedTrapRoutine_{}, multiplierRoutine_{};
+    platform::EventToken coinToken_{};
 
     platform::Ref<vehicle::VehicleDamage> watchedDamage_;
     platform::EventToken damageToken_{}, distanceToken_{};
@@ -212,6 +294,8 @@ private:
 namespace menus {
 /// Makes the "hudMenu" field of the menu canvas a MenuHUD (call before the canvas is built).
 void InstallMenuHUD();
+/// The HUD's multiplier button, speed-camera notice, progress panel and garage call-to-action.
+void BuildHudProgress(MenuHUD& hud, platform::ui::RectTransform& content, platform::ui::RectTransform& notices);
 /// Builds the HUD into its container, as the menu canvas asks.
 IMenu* BuildMenuHUD(platform::SceneObject& container, const platform::ui::Canvas& canvas);
 }  // namespace menus
