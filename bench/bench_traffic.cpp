@@ -1,6 +1,6 @@
 // The traffic's cost.
-// BM_TrafficStep/N: one physics step with N traffic cars driving round loop roads (so none ever
-// reaches a road's end and leaves the list): the controller's driving step for every car
+// BM_TrafficStep/N: one physics step with N traffic cars driving round loop roads, four to a loop
+// (so none ever reaches a road's end and leaves the list): the controller's driving step for every car
 // (steering, ray probes, wheel torques) and the world step. Reports the cars still driving and
 // their mean speed.
 // BM_CityFrame/shown and /hidden: whole frames of the city map (cells loading round the player,
@@ -75,7 +75,9 @@ struct LoopWorld {
             if (quarter == 0) MakeLoop(centre, loop);
             Road* road = roads_[std::size_t(loop * 4 + quarter)];
             std::string error;
-            const auto t = torvalo::vehicle::CarTemplate::LoadFile(files[std::size_t(k) % files.size()], error);
+            // One template a loop: cars of one limit keep their spacing (faster cars would catch
+            // slower ones and queue, which is not what this times).
+            const auto t = torvalo::vehicle::CarTemplate::LoadFile(files[std::size_t(loop) % files.size()], error);
             if (!t) throw std::runtime_error(error);
             InstantiateParams params;
             params.parent = &controller->transform();
