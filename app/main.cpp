@@ -53,6 +53,7 @@ constexpr int kExitBadUsage = 2;
 constexpr int kExitDataFolder = 3;
 constexpr int kExitBadData = 4;
 constexpr int kExitUnsaved = 5;
+constexpr int kExitNoDisplay = 6;
 
 /// Headless: a virtual clock and nothing drawn; --render: the same clock with SDL's offscreen
 /// driver; otherwise a real window with sound.
@@ -67,7 +68,7 @@ std::unique_ptr<platform::Backend> CreateBackend(const torvalo::LaunchOptions& o
         sdl.height = 1080;
     }
     auto backend = platform::SdlBackend::Create(sdl, error);
-    if (!backend) error = "cannot start the renderer: " + error;
+    if (!backend && error != platform::SdlBackend::kNoDisplay) error = "cannot start the renderer: " + error;
     return backend;
 }
 
@@ -188,7 +189,7 @@ int Run(const torvalo::LaunchOptions& options) {
     if (!backend) {
         std::cerr << "torvalo: " << error << "\n";
         platform::Prefs::Close();
-        return kExitBadUsage;
+        return error == platform::SdlBackend::kNoDisplay ? kExitNoDisplay : kExitBadUsage;
     }
 
     // A headless run is the same for a seed and a script; a played game differs each time.

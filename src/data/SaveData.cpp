@@ -35,6 +35,7 @@ struct Record {
     SaveData::ZBSaveInt dailyRewards{"DailyReward", 0, 0, 4};  // the step of the next daily reward
     SaveData::ZBSaveDateTime lastDateOpened{"LastDateOpened"};
     SaveData::ZBSaveBool hasSeenGarage{"HasSeenGarage", false};
+    SaveData::ZBSaveEnum<DeviceRating> qualityChoice{"QualityChoice", DeviceRating::Medium};
     SaveData::ZBSaveBool onboardingFirstOpen{"OnboardingFirstOpen", false};
     SaveData::ZBSaveBool onboardingHome{"OnboardingHome", false};
     SaveData::ZBSaveBool onboardingGarage{"OnboardingGarage", false};
@@ -50,12 +51,12 @@ Record& R() {
     return record;
 }
 
-constexpr std::array<std::string_view, 20> kRecordKeys{
+constexpr std::array<std::string_view, 21> kRecordKeys{
     "Coins",          "Gems",           "DistanceTravelled",   "EventsCompleted",     "RewardedVideosWatched",
     "SfxVolume",      "MusicVolume",    "CurrentVehicle",      "HasRated",            "DailyReward",
     "LastDateOpened", "HasSeenGarage",  "OnboardingFirstOpen", "OnboardingHome",      "OnboardingGarage",
     "OnboardingGameMode", "OnboardingGameplay", "OnboardingSeenOffroad", "OnboardingSeenIndustrial",
-    "OnboardingSeenGarage"};
+    "OnboardingSeenGarage", "QualityChoice"};
 
 // The customisation identifiers; two of them ("BeamingMotor3", "HatchBack") no car id reaches.
 constexpr std::array<std::string_view, 31> kIdentifiers{
@@ -239,6 +240,12 @@ std::string SaveData::EventDoneKey(EventStunt kind, std::string_view guid) {
         IsDefined(kind) ? kEventDonePrefix[static_cast<std::size_t>(kind)] : kEventDonePrefix[0];
     return std::string(prefix) + std::string(guid);
 }
+
+std::optional<DeviceRating> SaveData::QualityChoice() {
+    if (!platform::Prefs::HasKey(R().qualityChoice.Key())) return std::nullopt;
+    return R().qualityChoice.Value();
+}
+void SaveData::SetQualityChoice(DeviceRating value) { R().qualityChoice.SetValue(value); }
 
 std::span<const std::string_view> SaveData::RecordKeys() { return kRecordKeys; }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/DeviceRating.h"
 #include "data/EnumNames.h"
 #include "data/EventStunt.h"
 #include "data/VehicleIds.h"
@@ -107,6 +108,10 @@ struct SaveData {
     static void SetOnboardingHasSeenIndustrial(bool value);
     static bool OnboardingHasSeenGarage();
     static void SetOnboardingHasSeenGarage(bool value);
+    /// The quality level the player chose in the settings (key "QualityChoice"), or none while
+    /// the player has never chosen one (the boot then rates the device).
+    static std::optional<DeviceRating> QualityChoice();
+    static void SetQualityChoice(DeviceRating value);
 
     // Class-wide operations on every typed value.
     /// Asks the store to write everything to disk.

@@ -11,6 +11,7 @@
 #include "game/LevelTransitionPanel.h"
 #include "game/LoadingPanel.h"
 #include "game/MapHooks.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Values.h"
@@ -112,13 +113,16 @@ void CoreMap::SwitchMap(Maps nextMap, std::function<void()> onComplete) {
     // The distance driven on the map being left reaches the store before the switch.
     SaveData::WriteToPrefs();
     if (MapHooks::pauseGame) MapHooks::pauseGame(false);
+    const unsigned pausedAt = MapHooks::pauseCount ? MapHooks::pauseCount() : 0;
     if (MapHooks::showIndicatorTo) MapHooks::showIndicatorTo(Maps::NotSet);
-    StartRoutine(SwitchRoutine(nextMap, std::move(onComplete)));
+    StartRoutine(SwitchRoutine(nextMap, std::move(onComplete), pausedAt));
     if (MapHooks::setTyreTracks) MapHooks::setTyreTracks(nextMap == Maps::Offroad);
 }
 
-platform::Routine CoreMap::SwitchRoutine(Maps nextMap, std::function<void()> onComplete) {
-    // 1: cover the screen; the garage and the first load get the full panel.
+platform::Routine CoreMap::SwitchRoutine(Maps nextMap, std::function<void()> onComplete, unsigned pausedAt) {
+    // 1: load hard in the background while the screen is covered; the garage and the first load
+    // get the full panel.
+    platform::Application::SetBackgroundLoadingPriority(platform::ThreadPriority::High);
     if (nextMap == Maps::Garage || currentMap == Maps::Core || currentMap == Maps::Garage) {
         if (LoadingPanel::Instance) LoadingPanel::Instance->ShowIndefinitely();
     } else if (LevelTransitionPanel::Instance) {
@@ -189,10 +193,16 @@ platform::Routine CoreMap::SwitchRoutine(Maps nextMap, std::function<void()> onC
     co_await platform::Wait(0.2);
 
     // 10
+    platform::Application::SetBackgroundLoadingPriority(platform::ThreadPriority::Low);
     if (LevelTransitionPanel::Instance) LevelTransitionPanel::Instance->HidePanel();
     if (LoadingPanel::Instance) LoadingPanel::Instance->Hide();
     isSwitchingScenes = false;
-    Call(MapHooks::resumeGame);
+    // Play resumes only when the switch's own pause is the last one: a player who paused as the
+    // driving screen appeared (or a later switch still under way) keeps play paused.
+    if (!MapHooks::pauseCount || MapHooks::pauseCount() == pausedAt)
+        Call(MapHooks::resumeGame);
+    else
+        platform::Log::Info("Map switch to " + std::string(EnumName(nextMap)) + " done; play stays paused");
 }
 
 void RegisterCoreMapValues() {

@@ -63,7 +63,7 @@ public:
     static void ResetStatics();
 
 private:
-    platform::Routine SwitchRoutine(SceneIds::Maps nextMap, std::function<void()> onComplete);
+    platform::Routine SwitchRoutine(SceneIds::Maps nextMap, std::function<void()> onComplete, unsigned pausedAt);
     platform::Scene*& SlotOf(SceneIds::Maps map);
 
     platform::Scene* cityInstance_ = nullptr;

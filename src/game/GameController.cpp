@@ -80,6 +80,7 @@ void GameController::WireMapHooks() {
     MapHooks::resumeGame = [self] {
         if (self) self->ResumeGame();
     };
+    MapHooks::pauseCount = [self] { return self ? self->PauseCount() : 0u; };
     MapHooks::showIndicatorTo = [self](Maps map) {
         if (self) self->ShowIndicatorTo(map);
     };
@@ -95,17 +96,24 @@ void GameController::WireMapHooks() {
     };
     // The first switch's completion: the car back to its start, play on, the HUD and the music.
     MapHooks::startDriving = [self] {
+        // A garage trip begun while the drive was still loading has the car now: it comes back
+        // from the garage where it left, and the garage's screen stays on top.
+        const bool tripUnderWay = TempData::inGarage;
         if (WorldController* world = WorldController::Instance) {
             if (vehicle::VehicleManager* car = world->currentVehicle.Get()) {
                 if (CoreMap::Instance) CoreMap::Instance->vehicle = car->vehicleControl;
-                if (car->vehicleControl) car->vehicleControl->ResetVehicleToStart();
+                if (car->vehicleControl && !tripUnderWay) car->vehicleControl->ResetVehicleToStart();
             }
         }
-        TempData::gamePaused = false;
-        platform::Physics::autoSimulation = true;
-        // The driving map's wake has already cleared the menus down to the HUD; a second push
-        // would leave two HUDs on the stack.
-        if (MenuManager* menus = Menus(); menus && menus->CurrentMenu() != menus->hudMenu) menus->DisplayHUD();
+        // A player who paused while the drive was loading (the back key works under the loading
+        // panel) stays paused, under the pause menu.
+        if (!tripUnderWay && !PauseMenuShowing()) {
+            TempData::gamePaused = false;
+            platform::Physics::autoSimulation = true;
+            // The driving map's wake has already cleared the menus down to the HUD; a second push
+            // would leave two HUDs on the stack.
+            if (MenuManager* menus = Menus(); menus && menus->CurrentMenu() != menus->hudMenu) menus->DisplayHUD();
+        }
         AudioController::UnMuteAll();
         AudioController::SetMusic(AudioController::MusicType::Game);
         if (self) self->FetchVehicle();
@@ -306,9 +314,15 @@ platform::Routine GameController::IEndGame() {
 
 void GameController::PauseGame(bool andShowPauseMenu) {
     platform::Log::Info("Pause Game");
+    ++pauseCount_;
     TempData::gamePaused = true;
     platform::Physics::autoSimulation = false;
     if (andShowPauseMenu && Menus()) Menus()->DisplayPauseMenu();
+}
+
+bool GameController::PauseMenuShowing() {
+    MenuManager* menus = Menus();
+    return TempData::gamePaused && menus && menus->pauseMenu && menus->CurrentMenu() == menus->pauseMenu;
 }
 
 void GameController::ResumeGame() {

@@ -74,6 +74,12 @@ public:
     void EndGame();
     void PauseGame(bool andShowPauseMenu);
     void ResumeGame();
+    /// How many times PauseGame has run; a map switch resumes play only when nobody paused it
+    /// again while it was switching.
+    unsigned PauseCount() const { return pauseCount_; }
+    /// The player paused: play is paused and the pause menu is on top. The steps that end a
+    /// loading drive leave such a pause alone.
+    static bool PauseMenuShowing();
     void FetchVehicle();
     void ShowIndicatorTo(SceneIds::Maps toMap);
     const std::string& GetSpriteForNavigation(SceneIds::Maps toMap) const;
@@ -100,6 +106,7 @@ public:
     static void RegisterScriptValues();
 
 private:
+    unsigned pauseCount_ = 0;
     platform::Routine IStartGame(bool withTraffic);
     platform::Routine IEndGame();
     platform::Routine ISlowUpdate();

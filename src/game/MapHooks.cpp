@@ -5,6 +5,7 @@ namespace torvalo {
 void MapHooks::Reset() {
     pauseGame = {};
     resumeGame = {};
+    pauseCount = {};
     showIndicatorTo = {};
     hasPlayerCar = {};
     isPlayerCar = {};

@@ -17,6 +17,8 @@ struct MapHooks {
     static inline std::function<void(bool)> pauseGame;
     /// GameController.ResumeGame().
     static inline std::function<void()> resumeGame;
+    /// How many times play has been paused so far this run (every GameController.PauseGame).
+    static inline std::function<unsigned()> pauseCount;
     /// GameController.ShowIndicatorTo(toMap).
     static inline std::function<void(SceneIds::Maps)> showIndicatorTo;
     /// The world controller exists and has a current car.

@@ -1,5 +1,6 @@
 #include "game/PreloaderController.h"
 
+#include "data/EnumNames.h"
 #include "data/SaveData.h"
 #include "data/TempData.h"
 #include "data/VehicleIds.h"
@@ -8,9 +9,11 @@
 #include "game/GlobalCallbacks.h"
 #include "game/LoadingPanel.h"
 #include "game/SceneIds.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/GraphicsDevice.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/AnalyticsService.h"
@@ -44,7 +47,19 @@ void PreloaderController::CorrectCurrentVehicle() {
 }
 
 void PreloaderController::ApplyDeviceRating() {
-    const DeviceRating rating = DeviceRatingRules::RatingForMemory(DeviceRatingRules::SystemMemoryMb());
+    // The player's own choice from the settings stands; only without one is the device rated.
+    DeviceRating rating = DeviceRating::Medium;
+    const std::string& renderer = platform::GraphicsDevice::windowRenderer();
+    if (const std::optional<DeviceRating> chosen = SaveData::QualityChoice()) {
+        rating = *chosen;
+        platform::Log::Info("Quality: the level chosen in the settings, " + std::string(EnumName(rating)));
+    } else if (platform::GraphicsDevice::IsSoftwareRenderer(renderer)) {
+        rating = DeviceRating::VeryLow;
+        platform::Log::Info("Quality: the window is drawn by a software renderer (" + renderer +
+                            "), so the game starts at VeryLow; choose another level in the settings");
+    } else {
+        rating = DeviceRatingRules::RatingForMemory(DeviceRatingRules::SystemMemoryMb());
+    }
     const auto& names = platform::QualitySettings::names();
     const int index = DeviceRatingRules::FindIndex(DeviceRatingRules::QualityNameFor(rating), names);
     platform::QualitySettings::SetQualityLevel(index, true);
@@ -62,6 +77,8 @@ void PreloaderController::RegisterScene() {
 platform::Routine PreloaderController::Boot() {
     // Player-facing texts are always formatted en-GB (platform::Format), so there is no culture to set.
     CorrectCurrentVehicle();
+    // The screen stays lit while the game runs: a drive is played without touching it for minutes.
+    platform::Application::SetNeverSleep(true);
 
     // The consent layer asks for the age gate only when no age is known; the boot answers it.
     platform::ConsentService::SetSelectedAge(kBootAge);
@@ -97,6 +114,7 @@ platform::Routine PreloaderController::Boot() {
         if (op.succeeded() && op.scene()) platform::Scenes::SetActiveScene(op.scene());
     });
     ShowLoadingPanel();
+    platform::Application::SetBackgroundLoadingPriority(platform::ThreadPriority::High);
     while (!load->isDone()) co_await platform::NextFrame();
     if (!load->succeeded()) {
         platform::Log::Error("Preloader: the core scene \"" + coreScene + "\" failed to load: " + load->error());

@@ -21,8 +21,10 @@ public:
 
     void Start() override;
 
-    /// Rates the device by its memory, selects the matching quality level and stores the rating
-    /// (which raises the quality change); logs "Quality Setting " + the selected level's name.
+    /// Picks the rating: the level the player chose in the settings when one is stored, else
+    /// VeryLow when a software renderer draws the window, else by the device's memory. Selects
+    /// the matching quality level and stores the rating (which raises the quality change); logs
+    /// "Quality Setting " + the selected level's name.
     static void ApplyDeviceRating();
     /// A stored current car of NordMoostang becomes DadgeChallenger.
     static void CorrectCurrentVehicle();

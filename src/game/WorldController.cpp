@@ -189,6 +189,7 @@ platform::Routine WorldController::OnStart() {
         ArriveFromBorder();
         co_return;
     }
+    const unsigned generation = loadGeneration_;
     using platform::ConsentService;
     if (ConsentService::ShouldShowAgeGate()) {
         ConsentService::ShowAgeGate();
@@ -214,6 +215,9 @@ platform::Routine WorldController::OnStart() {
             this);
     }
     co_await platform::Wait(TempData::waitTwoSeconds);
+    // A garage trip or the way home began meanwhile: this car is not the loaded one any more, and
+    // the map the player comes back to starts afresh.
+    if (generation != loadGeneration_) co_return;
     registerNightToggle();
     isLoaded = true;
 }
@@ -250,7 +254,8 @@ void WorldController::SpawnCar(SceneObject* car) {
 void WorldController::AttachCar(VehicleManager* car) {
     if (camController) {
         auto& cams = camController->virtualCams;
-        if (cams.size() > 1) cams.resize(1);
+        // Keep the first (world) camera; erase rather than resize, which only ever shrinks here.
+        if (cams.size() > 1) cams.erase(cams.begin() + 1, cams.end());
         for (platform::VirtualCamera* cam : car->virtualCamsList) cams.push_back(cam);
         camController->ResetCamera();
     }
@@ -258,6 +263,25 @@ void WorldController::AttachCar(VehicleManager* car) {
     if (MapHooks::setTrafficPlayer) MapHooks::setTrafficPlayer();
     if (vehicleCamController) vehicleCamController->OnStart();
     if (onCarAttached) onCarAttached(*car);
+    WatchGlass(car);
+}
+
+void WorldController::WatchGlass(VehicleManager* car) {
+    if (VehicleManager* before = glassCar_.Get())
+        if (before->vehicleDamage) before->vehicleDamage->onWindowsBroken.Unsubscribe(glassToken_);
+    glassCar_.Reset();
+    if (!car || !car->vehicleDamage) return;
+    platform::Ref<WorldController> self(this);
+    platform::Ref<VehicleManager> watched(car);
+    glassToken_ = car->vehicleDamage->onWindowsBroken.Subscribe([self, watched] {
+        if (self && watched && self->currentVehicle.Get() == watched.Get()) self->BreakGlass();
+    });
+    glassCar_ = watched;
+}
+
+void WorldController::ClearLoaded() {
+    isLoaded = false;
+    ++loadGeneration_;
 }
 
 void WorldController::ReclaimParticles() {
@@ -290,9 +314,11 @@ void WorldController::ReleaseCurrentCar() {
     ReclaimParticles();
     // The car's own rigs go with it.
     if (camController && camController->virtualCams.size() > 1) {
-        camController->virtualCams.resize(1);
+        auto& cams = camController->virtualCams;
+        cams.erase(cams.begin() + 1, cams.end());
         camController->ResetCamera();
     }
+    WatchGlass(nullptr);
     if (VehicleManager* car = currentVehicle.Get()) AddressablesManager::Instance()->DestroyAsset(&car->sceneObject(), true);
     currentVehicle.Reset();
 }
@@ -389,7 +415,7 @@ platform::Routine WorldController::LoadIntoGarage() {
     ClearDrivingButtons();
     if (VehicleManager* car = currentVehicle.Get())
         if (car->vehicleControl) car->vehicleControl->StopCar();
-    isLoaded = false;
+    ClearLoaded();
 }
 
 void WorldController::MovePlayerBackToGame() {
@@ -421,7 +447,7 @@ platform::Routine WorldController::LoadIntoGame() {
     co_await platform::Wait(TempData::waitZeroPointTwoSeconds);
     if (Menus()) Menus()->CleanUpForGarage();
     if (LoadingPanel::Instance) LoadingPanel::Instance->Hide();
-    TempData::gamePaused = false;
+    if (!GameController::PauseMenuShowing()) TempData::gamePaused = false;
     co_await platform::NextFrame();
     TempData::inGarage = false;
     if (VehicleManager* fresh = currentVehicle.Get()) fresh->sceneObject().SetActive(true);

@@ -53,6 +53,9 @@ public:
     std::shared_ptr<platform::Material> breakMat;
     VehicleIds::Ids lastID = VehicleIds::Ids::DadgeChallenger;
     bool isLoaded = false;
+    /// The car is going (into the garage, or home): isLoaded false, and a start still waiting to
+    /// mark the car loaded gives up, so the next start makes a fresh car.
+    void ClearLoaded();
     SceneIds::Maps previousMap = SceneIds::Maps::NotSet;
 
     /// Told of every car the world controller takes over (spawned or swapped in); unset: skipped.
@@ -98,6 +101,13 @@ private:
     platform::Routine LoadIntoGarage();
     platform::Routine LoadIntoGame();
     platform::EventToken nightToken_{};
+    /// Hooks BreakGlass to the car's windows-broken notice (and unhooks the car before it).
+    void WatchGlass(vehicle::VehicleManager* car);
+
+    /// Counts the ClearLoaded calls: a start routine marks the car loaded only while it is unchanged.
+    unsigned loadGeneration_ = 0;
+    platform::Ref<vehicle::VehicleManager> glassCar_;
+    platform::EventToken glassToken_{};
 };
 
 /// The glass-breaking effect: a burst of shards in the break material's colour on "Smash".

@@ -58,6 +58,8 @@ TEST_F(SaveDataTest, EveryPropertyWritesItsKey) {
     SaveData::SetOnboardingHasSeenOffroad(true);
     SaveData::SetOnboardingHasSeenIndustrial(true);
     SaveData::SetOnboardingHasSeenGarage(true);
+    EXPECT_FALSE(SaveData::QualityChoice()) << "no quality chosen yet";
+    SaveData::SetQualityChoice(DeviceRating::High);
 
     const std::pair<std::string, StoredRow> expected[] = {
         {"Coins", {"int", "1250"}},
@@ -80,6 +82,7 @@ TEST_F(SaveDataTest, EveryPropertyWritesItsKey) {
         {"OnboardingSeenOffroad", {"int", "1"}},
         {"OnboardingSeenIndustrial", {"int", "1"}},
         {"OnboardingSeenGarage", {"int", "1"}},
+        {"QualityChoice", {"text", "High"}},
     };
     for (const auto& [key, row] : expected) EXPECT_EQ(Stored(key), row) << key;
     EXPECT_EQ(SaveData::RecordKeys().size(), std::size(expected));
@@ -89,6 +92,9 @@ TEST_F(SaveDataTest, EveryPropertyWritesItsKey) {
     EXPECT_EQ(SaveData::CurrentVehicle(), Ids::AldiR8);
     EXPECT_EQ(SaveData::LastDateOpened(), DateTime(2024, 3, 2));
     EXPECT_TRUE(SaveData::OnboardingHasSeenGarage());
+    EXPECT_EQ(SaveData::QualityChoice(), DeviceRating::High);
+    SaveData::DeleteAll();
+    EXPECT_FALSE(SaveData::QualityChoice()) << "DeleteAll forgets the choice";
 }
 
 TEST_F(SaveDataTest, NotificationsFollowTheWriteInOrder) {

@@ -2,12 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
+#include "data/EnumNames.h"
+#include "data/SaveData.h"
 #include "data/TempData.h"
 #include "game/DeviceRatingRules.h"
 #include "game/GlobalCallbacks.h"
 #include "game/PreloaderController.h"
 #include "platform/core/Log.h"
+#include "platform/prefs/Prefs.h"
+#include "platform/render/GraphicsDevice.h"
 #include "platform/render/QualitySettings.h"
 #include "support/TempDir.h"
 
@@ -55,6 +60,44 @@ TEST_F(DeviceRatingTest, MemoryPicksRatingQualityLevelAndLogLine) {
         EXPECT_TRUE(log.Contains(std::string("Quality Setting ") + c.level));
         EXPECT_EQ(notified, std::vector<DeviceRating>{c.rating});
     }
+}
+
+// The level the player chose is kept across starts; without one a software renderer starts at
+// VeryLow whatever the memory, and any other renderer is rated by memory.
+TEST_F(DeviceRatingTest, ChosenLevelThenSoftwareRendererThenMemory) {
+    test::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(platform::Prefs::Open(dir.Path(), &error)) << error;
+    SaveData::ResetAllCaches();
+    const struct {
+        std::optional<DeviceRating> chosen;
+        const char* renderer;
+        DeviceRating rating;
+        const char* why;  // in the log
+    } cases[] = {
+        {std::nullopt, "llvmpipe (LLVM 15.0.6, 256 bits)", DeviceRating::VeryLow, "software renderer (llvmpipe"},
+        {std::nullopt, "softpipe", DeviceRating::VeryLow, "software renderer"},
+        {std::nullopt, "Mesa X11 SWRAST", DeviceRating::VeryLow, "software renderer"},
+        {std::nullopt, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", DeviceRating::Medium, "Quality Setting Medium"},
+        {std::nullopt, "", DeviceRating::Medium, "Quality Setting Medium"},
+        {DeviceRating::High, "llvmpipe (LLVM 15.0.6, 256 bits)", DeviceRating::High, "chosen in the settings, High"},
+        {DeviceRating::Low, "AMD Radeon RX 6600", DeviceRating::Low, "chosen in the settings, Low"},
+    };
+    ASSERT_TRUE(DeviceRatingRules::SetSystemMemoryMb(8192));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.renderer);
+        SaveData::DeleteAll();
+        if (c.chosen) SaveData::SetQualityChoice(*c.chosen);
+        platform::GraphicsDevice::SetWindowRenderer(c.renderer);
+        platform::LogCapture log;
+        PreloaderController::ApplyDeviceRating();
+        EXPECT_EQ(TempData::DeviceRating(), c.rating);
+        EXPECT_EQ(platform::QualitySettings::current().name, EnumName(c.rating));
+        EXPECT_TRUE(log.Contains(c.why));
+    }
+    platform::GraphicsDevice::SetWindowRenderer({});
+    platform::Prefs::Close();
+    SaveData::ResetAllCaches();
 }
 
 TEST_F(DeviceRatingTest, QualityNamesMatchTheLevelsIgnoringCase) {

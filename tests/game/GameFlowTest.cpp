@@ -2,6 +2,7 @@
 // event car and back, the kill plane, breaking glass, and the garage round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -13,11 +14,13 @@
 #include "data/TempData.h"
 #include "data/VehicleData.h"
 #include "data/ZBRemoteConfigData.h"
+#include "garage/GarageController.h"
 #include "game/CoreMap.h"
 #include "game/CoreScene.h"
 #include "game/DeviceRatingRules.h"
 #include "game/GameController.h"
 #include "game/GlobalCallbacks.h"
+#include "game/LoadingPanel.h"
 #include "game/MapHooks.h"
 #include "game/MapSceneBehaviours.h"
 #include "game/WorldController.h"
@@ -28,6 +31,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/RemoteConfigService.h"
 #include "platform/services/Services.h"
@@ -36,7 +40,9 @@
 #include "support/TempDir.h"
 #include "ui/menus/MenuCanvas.h"
 #include "ui/menus/MenuManager.h"
+#include "ui/front/MenuGarage.h"
 #include "vehicle/VehicleController.h"
+#include "vehicle/VehicleDamage.h"
 #include "vehicle/VehicleManager.h"
 
 namespace torvalo::test {
@@ -91,6 +97,24 @@ protected:
             if (platform::Transform* points = root->Find("SpawnPoints"))
                 return points->children().empty() ? nullptr : &points->children().front()->sceneObject();
         return nullptr;
+    }
+    static bool HudOnTop() {
+        MenuManager* menus = MenuManager::Instance;
+        return menus && !menus->MenuStack.empty() && menus->MenuStack.back() == menus->hudMenu;
+    }
+    /// Back in the world after a drive started: the car is shown and play runs.
+    static bool Driving() {
+        return Car() && Car()->sceneObject().activeInHierarchy() && !TempData::inGarage && !TempData::gamePaused &&
+               platform::Physics::autoSimulation &&
+               HudOnTop() && !(LoadingPanel::Instance && LoadingPanel::Instance->IsShowing());
+    }
+    /// Holds the accelerator for a second; how far the car went (m).
+    float DriveASecond() {
+        const platform::Vec3 from = Car()->transform().position();
+        TempData::acceleratePressed = true;
+        RunFor(1.0);
+        TempData::acceleratePressed = false;
+        return glm::length(Car()->transform().position() - from);
     }
     TempDir dir_;
 };
@@ -203,6 +227,116 @@ TEST_F(DamagedGameDataTest, TheGarageAtALaterStart) {
 TEST_F(DamagedGameDataTest, TheStarterCar) {
     const std::string fault = BootDamaged("cars/DadgeChallenger.json", "\"mass\": 1750", "\"mass\": 1750, \"weight\": 1", true);
     EXPECT_NE(fault.find("cars/DadgeChallenger.json: weight: unknown field"), std::string::npos) << fault;
+}
+
+// However soon after a drive starts the garage trip begins (the HUD's garage button tapped as
+// the HUD appears, or a second after), the car comes back where it left and drives.
+TEST_F(GameFlowTest, AGarageTripBegunAsADriveStartsBringsTheCarBackWhereItLeftAndDriving) {
+    Boot();
+    ASSERT_TRUE(RunUntil([] { return Car() && HudOnTop(); }, 15.0)) << "first start drives in";
+    ASSERT_NE(FirstSpawnPoint(), nullptr);
+    // Copied: the city scene, and its spawn point object, go while the garage shows.
+    const platform::Vec3 spawnAt = FirstSpawnPoint()->transform().position();
+    const platform::Quat spawnTurn = FirstSpawnPoint()->transform().rotation();
+    for (double delay : {0.0, 0.25, 0.5, 1.0}) {
+        SCOPED_TRACE("garage trip " + std::to_string(delay) + " s after the drive started");
+        RunFor(delay);
+        // Away from the spawn point, so a car put back there shows.
+        Car()->vehicleControl->StopCarAndSetPosition(spawnAt + platform::Vec3(0, 0.2f, 20), spawnTurn);
+        WorldController::Instance->MovePlayIntoGarage();
+        ASSERT_TRUE(RunUntil([] { return CoreMap::currentMap == Maps::Garage && TempData::inGarage; }, 10.0));
+        RunFor(2.5);
+        const platform::Vec3 left = Car()->transform().position();  // the world car waits there
+        EXPECT_GT(glm::length(left - spawnAt), 10.0f);
+        WorldController::Instance->MovePlayerBackToGame();
+        ASSERT_TRUE(RunUntil([] { return CoreMap::currentMap == Maps::City && Driving(); }, 10.0))
+            << "the car never came back to be driven";
+        EXPECT_LT(glm::length(Car()->transform().position() - left), 1.0f) << "the car is back where it left";
+        EXPECT_EQ(GameController::Instance->Vehicle, Car()->vehicleControl);
+        EXPECT_EQ(std::count(MenuManager::Instance->MenuStack.begin(), MenuManager::Instance->MenuStack.end(),
+                             MenuManager::Instance->hudMenu), 1);
+        EXPECT_GT(DriveASecond(), 0.3f) << "the pedal drives the car";
+        ASSERT_TRUE(RunUntil([] { return WorldController::Instance->isLoaded; }, 3.0)) << "the car counts as loaded";
+        // The next trip begins as the next drive starts: on the way back here.
+        if (delay < 1.0) {
+            WorldController::Instance->MovePlayIntoGarage();
+            ASSERT_TRUE(RunUntil([] { return TempData::inGarage && CoreMap::currentMap == Maps::Garage; }, 10.0));
+            RunFor(2.5);
+            WorldController::Instance->MovePlayerBackToGame();
+            ASSERT_TRUE(RunUntil([] { return CoreMap::currentMap == Maps::City && Car() && HudOnTop() &&
+                                             !LoadingPanel::Instance->IsShowing(); }, 10.0));
+        }
+    }
+}
+
+// A pause pressed as a drive starts stays, under the pause menu, whatever the moment: while the
+// loading panel still covers the first drive (the back key), or just after the panel lifts on the
+// way back from the garage, while the map switch is finishing.
+TEST_F(GameFlowTest, APausePressedAsADriveStartsStaysPaused) {
+    const auto expectPaused = [this] {
+        RunFor(1.5);
+        EXPECT_TRUE(TempData::gamePaused);
+        EXPECT_EQ(MenuManager::Instance->CurrentMenu(), MenuManager::Instance->pauseMenu);
+        EXPECT_FALSE(platform::Physics::autoSimulation);
+        EXPECT_FALSE(CoreMap::Instance->isSwitchingScenes);
+        MenuManager::Instance->pauseMenu->OnBackButtonPressed();  // continue
+        Frames(2);
+        EXPECT_TRUE(Driving());
+    };
+    Boot();
+    ASSERT_TRUE(RunUntil([] { return Car() && HudOnTop(); }, 15.0));
+    {
+        SCOPED_TRACE("paused under the first drive's loading panel");
+        Frames(3);
+        GameController::Instance->PauseGame(true);
+        expectPaused();
+    }
+    for (double delay : {0.0, 0.1, 0.2, 0.5, 1.0}) {
+        SCOPED_TRACE("paused " + std::to_string(delay) + " s after the panel lifted on the way back from the garage");
+        WorldController::Instance->MovePlayIntoGarage();
+        ASSERT_TRUE(RunUntil([] { return CoreMap::currentMap == Maps::Garage && TempData::inGarage; }, 10.0));
+        RunFor(2.5);
+        WorldController::Instance->MovePlayerBackToGame();
+        ASSERT_TRUE(RunUntil([] { return CoreMap::currentMap == Maps::City && Car() && HudOnTop() &&
+                                         !LoadingPanel::Instance->IsShowing(); }, 10.0));
+        RunFor(delay);
+        GameController::Instance->PauseGame(true);
+        expectPaused();
+    }
+}
+
+// A hard crash breaks the windows, and the world plays the "Smash" effect in the break colour; a
+// car picked for the garage before the trip is the car the garage shows.
+TEST_F(GameFlowTest, AHardCrashShattersTheGlassAndTheGarageShowsTheCarPickedForIt) {
+    Boot();
+    ASSERT_TRUE(RunUntil([] { return Car() && HudOnTop(); }, 15.0));
+    auto* damage = Car()->vehicleDamage;
+    ASSERT_NE(damage, nullptr);
+    const platform::Vec3 front = Car()->transform().position() + Car()->transform().forward() * 2.0f;
+    damage->Impact(front, -Car()->transform().forward(), 0.2f);
+    EXPECT_TRUE(damage->windowsBroken());
+    EXPECT_EQ(WorldController::Instance->anim->smashes, 1);
+    // The event car of a swap shatters as well; the car it replaced no longer reaches the world.
+    vehicle::VehicleManager* before = Car();
+    bool spawned = false;
+    WorldController::Instance->SwapVehicleFor(VehicleIds::Ids::PoliceCar, [&] { spawned = true; });
+    ASSERT_TRUE(RunUntil([&] { return spawned; }, 3.0));
+    ASSERT_NE(Car(), before);
+    Car()->vehicleDamage->Impact(Car()->transform().position(), platform::Vec3(0, 0, 1), 0.2f);
+    EXPECT_EQ(WorldController::Instance->anim->smashes, 2);
+
+    TempData::showCarInGarage = VehicleIds::Ids::AldiR8;
+    WorldController::Instance->MovePlayIntoGarage();
+    ASSERT_TRUE(RunUntil([] { return CoreMap::currentMap == Maps::Garage; }, 10.0));
+    RunFor(3.0);
+    MenuManager* menus = MenuManager::Instance;
+    EXPECT_EQ(std::count(menus->MenuStack.begin(), menus->MenuStack.end(), menus->garageMenu), 1)
+        << "the garage screen is on the stack once";
+    ASSERT_NE(GarageController::Instance, nullptr);
+    ASSERT_NE(GarageController::Instance->GetVehicle(), nullptr);
+    EXPECT_EQ(GarageController::Instance->GetVehicle()->vehicleType, VehicleIds::Ids::AldiR8);
+    EXPECT_EQ(static_cast<MenuGarage*>(menus->garageMenu)->currentSelectedVehicle, VehicleIds::Ids::AldiR8);
+    EXPECT_FALSE(TempData::showCarInGarage);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/MapHooks.h"
 #include "game/OffroadMap.h"
 #include "game/SwapMapCollider.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -76,7 +77,11 @@ protected:
         loadedSub_ = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& s) { Note("loaded " + s.name()); });
         unloadedSub_ = platform::Scenes::sceneUnloaded().Subscribe([](platform::Scene& s) { Note("unloaded " + s.name()); });
         MapHooks::hasPlayerCar = [this] { return hasCar; };
-        MapHooks::pauseGame = [](bool menu) { Note(menu ? "pause+menu" : "pause"); };
+        MapHooks::pauseGame = [this](bool menu) {
+            ++pauses;
+            Note(menu ? "pause+menu" : "pause");
+        };
+        MapHooks::pauseCount = [this] { return pauses; };
         MapHooks::resumeGame = [] { Note("resume"); };
         MapHooks::showIndicatorTo = [this](Maps m) { indicator = m; Note("indicator " + std::string(EnumName(m))); };
         auto* core = platform::SceneObject::Create("CoreMap")->AddComponent<CoreMap>();
@@ -115,6 +120,7 @@ protected:
     TempDir dir_;
     std::vector<std::string> journal;
     bool hasCar = true;
+    unsigned pauses = 0;
     Maps indicator = Maps::NotSet;
     CoreMap* core_ = nullptr;
     platform::EventToken loadedSub_{}, unloadedSub_{};
@@ -142,6 +148,39 @@ TEST_F(MapSwitchTest, SwitchUnloadsLoadsWakesStartsInOrderAtEveryMemorySize) {
     }
 }
 
+// The driving screen appears with the switch's completion; a pause pressed any time before the
+// switch ends keeps play paused, and the panels still go.
+TEST_F(MapSwitchTest, APauseDuringTheSwitchsLastStepsIsNotUndone) {
+    SwitchAndWait(Maps::Garage);
+    for (double delay : {0.0, 0.05, 0.1, 0.15, 0.19, -1.0}) {
+        const bool pauses = delay >= 0.0;
+        SCOPED_TRACE(pauses ? "paused " + std::to_string(delay) + " s after the driving screen appeared" : "not paused");
+        const Maps to = CoreMap::currentMap == Maps::City ? Maps::Garage : Maps::City;
+        bool shown = false;
+        GlobalCallbacks::Instance()->switchToMap.Invoke(to, [&] { shown = true; });
+        for (int i = 0; i < 600 && !shown; ++i) Frames(1);
+        ASSERT_TRUE(shown);
+        const std::size_t start = journal.size();
+        if (pauses) {
+            RunFor(delay);
+            MapHooks::pauseGame(true);
+        }
+        for (int i = 0; i < 600 && core_->isSwitchingScenes; ++i) Frames(1);
+        ASSERT_FALSE(core_->isSwitchingScenes);
+        EXPECT_EQ(From(start), pauses ? std::vector<std::string>{"pause+menu"} : std::vector<std::string>{"resume"});
+    }
+}
+
+// Loading works hard while a switch covers the screen and eases off once play resumes.
+TEST_F(MapSwitchTest, LoadsAtHighPriorityOnlyWhileSwitching) {
+    platform::Application::SetBackgroundLoadingPriority(platform::ThreadPriority::Normal);
+    GlobalCallbacks::Instance()->switchToMap.Invoke(Maps::City, {});
+    Frames(1);
+    EXPECT_EQ(platform::Application::backgroundLoadingPriority(), platform::ThreadPriority::High);
+    for (int i = 0; i < 600 && core_->isSwitchingScenes; ++i) Frames(1);
+    EXPECT_EQ(platform::Application::backgroundLoadingPriority(), platform::ThreadPriority::Low);
+}
+
 TEST_F(MapSwitchTest, OnlySmallDevicesWaitForTheUnload) {
     const struct {
         int mb;
@@ -154,13 +193,14 @@ TEST_F(MapSwitchTest, OnlySmallDevicesWaitForTheUnload) {
 }
 
 TEST_F(MapSwitchTest, WakeUpOfAMapStillLoadingIsRetriedUntilItRegisters) {
-    // One step a frame and 150 steps: the map appears well after the wake-up is first asked for.
-    platform::Scenes::SetStepsPerFrame(1);
-    loadSteps = 150;
+    // A switch loads at high priority, 32 steps a frame: 4800 steps take 150 frames, and the map
+    // appears well after the wake-up is first asked for.
+    loadSteps = 4800;
     SwitchAndWait(Maps::Offroad);
     // The switch does not wait for the wake-up: the retries go on, one a frame.
     EXPECT_FALSE(GlobalCallbacks::Instance()->queuedActions.empty());
-    Frames(60);
+    platform::Scenes::SetStepsPerFrame(64);  // play has resumed at low priority; finish the load
+    Frames(120);
     platform::Scenes::SetStepsPerFrame(16);
     const auto at = [&](const std::string& line) { return std::find(journal.begin(), journal.end(), line) - journal.begin(); };
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "Offroad.awake"), 1);

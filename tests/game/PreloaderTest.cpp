@@ -10,6 +10,7 @@
 #include "game/LoadingPanel.h"
 #include "game/MapBase.h"
 #include "game/PreloaderController.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -87,6 +88,7 @@ TEST_F(PreloaderTest, BootRatesLoadsTheCoreAndHandsOver) {
     EXPECT_EQ(platform::ConsentService::SelectedAge(), 13);
     EXPECT_TRUE(platform::ConsentService::HasSelectedAge());
     EXPECT_TRUE(platform::ConsentService::IsCreated());
+    EXPECT_TRUE(platform::Application::neverSleep()) << "the screen stays lit while the game runs";
 
     RunFor(1.9);  // the two one-second waits are not over: the core is not loaded yet
     EXPECT_EQ(platform::Scenes::GetSceneByName("scenes/core"), nullptr);
@@ -96,6 +98,8 @@ TEST_F(PreloaderTest, BootRatesLoadsTheCoreAndHandsOver) {
 
     RunFor(1.0);
     EXPECT_EQ(CountingCoreMap::awakes, 1);
+    EXPECT_EQ(platform::Application::backgroundLoadingPriority(), platform::ThreadPriority::High)
+        << "the core scene loads at full speed behind the panel";
     EXPECT_TRUE(CountingCoreMap::panelShownAtAwake);
     platform::Scene* core = platform::Scenes::GetSceneByName("scenes/core");
     ASSERT_NE(core, nullptr);

@@ -805,13 +805,16 @@ bool Renderer::hasFrame() const { return impl_->hasFrame; }
 const RenderStats& Renderer::stats() const { return impl_->stats; }
 int Renderer::msaaSamples() const { return impl_->targets.samples(); }
 
-std::string Renderer::deviceDescription() const {
-    auto text = [](GLenum e) {
-        const GLubyte* s = glGetString(e);
-        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
-    };
-    return text(GL_VERSION) + ", " + text(GL_RENDERER);
+namespace {
+std::string GlText(GLenum e) {
+    const GLubyte* s = glGetString(e);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
 }
+}  // namespace
+
+std::string Renderer::deviceDescription() const { return GlText(GL_VERSION) + ", " + GlText(GL_RENDERER); }
+
+std::string Renderer::deviceName() const { return GlText(GL_RENDERER); }
 
 bool Renderer::CompileAllShaders(bool gles, std::string& error) const {
     std::vector<std::string> names = Shader::Names();

@@ -36,6 +36,8 @@ public:
     int msaaSamples() const;
     /// The GL version and device, for the log.
     std::string deviceDescription() const;
+    /// GL_RENDERER alone ("llvmpipe (LLVM 15.0.6, 256 bits)", "Mesa Intel(R) UHD Graphics 620").
+    std::string deviceName() const;
     /// Builds every program and keyword variant in one shading language; false with the first
     /// failure (shader, variant and compiler log) in error.
     bool CompileAllShaders(bool gles, std::string& error) const;

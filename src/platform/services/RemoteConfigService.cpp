@@ -70,7 +70,12 @@ bool Convert(const std::string& key, const nlohmann::json& value, const RemoteVa
     switch (def->form()) {
         case RemoteValue::Form::Bool:
             if (value.is_boolean() || (value.is_string() && Values::ParseBool(text))) return true;
-            reason = "key " + Quoted(key) + ": expected true or false, found " + Describe(value);
+            // Consoles that store switches as numbers send 0 and 1, as the text "0" and "1" are read.
+            if (value.is_number() && (value.get<double>() == 0.0 || value.get<double>() == 1.0)) {
+                out = RemoteValue(value.get<double>() == 1.0);
+                return true;
+            }
+            reason = "key " + Quoted(key) + ": expected true or false (or 0 or 1), found " + Describe(value);
             return false;
         case RemoteValue::Form::Integer: {
             std::optional<double> number;

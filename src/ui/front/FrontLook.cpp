@@ -4,8 +4,9 @@
 #include <cmath>
 #include <memory>
 
+#include "data/VehicleData.h"
 #include "platform/core/DrawList2D.h"
-
+#include "platform/core/Format.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/Image.h"
@@ -85,6 +86,13 @@ void Badge(ui::Build::Parent parent, const std::string& mark) {
                                       ui::Style::danger);
     dot->raycastTarget = false;
     ui::Build::Label(*dot, "mark", mark, ui::Place::Fill(), ui::Style::smallSize, ui::TextAnchor::MiddleCenter, true);
+}
+
+std::string CarsCollectedText() {
+    VehicleData* catalogue = VehicleData::Instance;
+    const int owned = catalogue ? catalogue->PurchasedCount() : 0;
+    const int cars = catalogue ? int(catalogue->dataList.size()) : 0;
+    return platform::Format("{0}/{1}", owned, cars);
 }
 
 }  // namespace torvalo::front

@@ -28,5 +28,7 @@ platform::ui::Text* StatCard(platform::ui::Build::Parent parent, const std::stri
 platform::ui::Sprite OutlineSprite();
 /// A small red disc with a mark at the top-right corner of parent.
 void Badge(platform::ui::Build::Parent parent, const std::string& mark);
+/// The cars-collected count every screen shows: owned cars over the catalogue's cars ("2/27").
+std::string CarsCollectedText();
 
 }  // namespace torvalo::front

@@ -63,7 +63,7 @@ void MenuGameModeSelect::Show(bool animate) {
         txtNoTrafficDistance->SetText(platform::Format("{0:N0}/{1:N0}KM", int(std::floor(d)),
                                                        int(GameConstants::NoTrafficUnlockDistance)));
     if (txtCheckpointDistance) txtCheckpointDistance->SetText("Coming Soon!");
-    if (txtCarCollected) txtCarCollected->SetText(platform::Format("{0}/26", TempData::TotalCarsUnlocked()));
+    if (txtCarCollected) txtCarCollected->SetText(front::CarsCollectedText());
     if (txtChallengesComplete)
         txtChallengesComplete->SetText(platform::Format("{0}/9", SaveData::EventsCompleted()));
     IMenu::Show(false);

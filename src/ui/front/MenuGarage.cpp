@@ -131,7 +131,9 @@ void MenuGarage::Show(bool animate) {
     topBarLeftButtonType = TempData::isFromGameplay ? TopBarLeftType::Back : TopBarLeftType::Home;
     if (TempData::showCarInGarage) {
         currentSelectedVehicle = *TempData::showCarInGarage;
-        TempData::showCarInGarage.reset();
+        // The car asked for is kept until a loaded garage can put it on the turntable: the screen
+        // shows once over the loading panel and again when the garage has arrived.
+        if (GarageController::Instance) TempData::showCarInGarage.reset();
     } else {
         currentSelectedVehicle = SaveData::CurrentVehicle();
     }
@@ -152,10 +154,9 @@ void MenuGarage::Show(bool animate) {
         });
         if (tile->thisVehicleId == currentSelectedVehicle) tile->SetSelected(true);
     }
-    const int owned = catalogue ? catalogue->PurchasedCount() : 0;
     if (GarageController* garage = GarageController::Instance)
         garage->SwitchCamera(GarageController::CameraPosition::VehicleSelect);
-    if (carCollectionAmountText) carCollectionAmountText->SetText(platform::Format("{0}/{1}", owned, int(records)));
+    if (carCollectionAmountText) carCollectionAmountText->SetText(front::CarsCollectedText());
     if (fade_.id) StopRoutine(fade_);
     fade_ = StartRoutine(IFade(true));
     runHideRoutine = true;

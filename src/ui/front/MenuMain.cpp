@@ -72,10 +72,7 @@ void MenuMain::Show(bool animate) {
     SetUp();
     if (platform::ConsentService::ShouldShowConsentForm()) platform::ConsentService::ShowConsentForm();
     TempData::gamePaused = false;
-    VehicleData* catalogue = VehicleData::Instance;
-    const int owned = catalogue ? catalogue->PurchasedCount() : 0;
-    const int records = catalogue ? int(catalogue->dataList.size()) : 0;
-    if (txtCarsUnlocked) txtCarsUnlocked->SetText(platform::Format("{0}/{1}", owned, records));
+    if (txtCarsUnlocked) txtCarsUnlocked->SetText(front::CarsCollectedText());
     if (txtChallengesDone) txtChallengesDone->SetText(platform::Format("{0}/9", SaveData::EventsCompleted()));
     IMenu::Show(animate);
     platform::AnalyticsService::LogPageView("MainMenu");

@@ -73,10 +73,7 @@ void MenuPause::ShowNextUnlock() {
 void MenuPause::Show(bool animate) {
     SetUp();
     if (txtDistaneAmount) txtDistaneAmount->SetText(platform::Format("{0:N2} KM", TempData::distanceTravelled));
-    VehicleData* catalogue = VehicleData::Instance;
-    const int owned = catalogue ? catalogue->PurchasedCount() : 0;
-    const int records = catalogue ? int(catalogue->dataList.size()) : 0;
-    if (txtCarCollected) txtCarCollected->SetText(platform::Format("{0}/{1}", owned, records));
+    if (txtCarCollected) txtCarCollected->SetText(front::CarsCollectedText());
     if (txtChallenges) txtChallenges->SetText(platform::Format("{0}/9", SaveData::EventsCompleted()));
     if (txtClaimNow) txtClaimNow->SetText(TempData::unlockedNewCar ? "Car Unlock!" : "Next Unlock!");
     ShowNextUnlock();
@@ -116,7 +113,7 @@ void MenuPause::ClaimNowOnClick() {
 void MenuPause::HomeOnClick() {
     UISound::Play(UISound::Negative);
     if (GameController* game = GameController::Instance) game->EndGame();
-    if (WorldController* world = WorldController::Instance) world->isLoaded = false;
+    if (WorldController* world = WorldController::Instance) world->ClearLoaded();
 }
 
 namespace {

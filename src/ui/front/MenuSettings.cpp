@@ -59,6 +59,13 @@ constexpr QualityRow kQualityRows[] = {
 };
 constexpr int kFallbackQuality = 1;
 
+// A slider's label: the value with at most one decimal ("34.4%", "75%"), so it fits on one line.
+// The tenths are cut, not rounded, so 99.96 reads "99.9%" like the 99 it stores; the small
+// allowance keeps a float such as 37.6 (37.5999...) at "37.6%".
+std::string VolumeLabel(float value) {
+    return platform::Format("{0}%", std::floor(double(value) * 10.0 + 1e-3) / 10.0);
+}
+
 void SetTabSprite(ui::Button* tab, const ui::Sprite& sprite) {
     if (!tab) return;
     if (auto* img = dynamic_cast<ui::Image*>(tab->targetGraphic.Get())) img->sprite = sprite;
@@ -159,19 +166,19 @@ void MenuSettings::GraphicsAudioTabOnClick() {
     if (sfxSlider) sfxSlider->SetValue(float(SaveData::SfxVolume()));
     if (musicSlider) musicSlider->SetValue(float(SaveData::MusicVolume()));
     // A slider already at the stored value raises nothing, so the texts are refreshed here too.
-    if (sfxSlider && sfxVolumeText) sfxVolumeText->SetText(platform::Format("{0}%", sfxSlider->value()));
-    if (musicSlider && musicVolumeText) musicVolumeText->SetText(platform::Format("{0}%", musicSlider->value()));
+    if (sfxSlider && sfxVolumeText) sfxVolumeText->SetText(VolumeLabel(sfxSlider->value()));
+    if (musicSlider && musicVolumeText) musicVolumeText->SetText(VolumeLabel(musicSlider->value()));
     ShowTab(false);
 }
 
 void MenuSettings::OnSfxValueChanged(float newValue) {
-    if (sfxVolumeText) sfxVolumeText->SetText(platform::Format("{0}%", newValue));
+    if (sfxVolumeText) sfxVolumeText->SetText(VolumeLabel(newValue));
     SaveData::SetSfxVolume(int(newValue));
     platform::AudioListener::SetVolume(newValue / 100.0f);
 }
 
 void MenuSettings::OnMusicValueChanged(float newValue) {
-    if (musicVolumeText) musicVolumeText->SetText(platform::Format("{0}%", newValue));
+    if (musicVolumeText) musicVolumeText->SetText(VolumeLabel(newValue));
     SaveData::SetMusicVolume(int(newValue));
 }
 
@@ -180,6 +187,7 @@ void MenuSettings::ChangeQuality(int index) {
     const QualityRow& row = kQualityRows[known ? index : kFallbackQuality];
     platform::QualitySettings::SetQualityLevel(FindIndex(row.levelName, platform::QualitySettings::names()), true);
     TempData::SetDeviceRating(row.rating);
+    SaveData::SetQualityChoice(row.rating);  // kept for the next start
     platform::Log::Info(row.logLine);
 }
 

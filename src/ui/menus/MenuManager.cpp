@@ -135,7 +135,8 @@ void MenuManager::DisplayPauseMenu() {
     PushMenu(pauseMenu, true);
 }
 void MenuManager::DisplayGarageMenu() {
-    // A swipe hides the garage menu but leaves it open: bring that one back, never a second copy.
+    // A swipe hides the garage menu but leaves it open, and the garage arriving under a trip from
+    // the world shows it again: bring that one back, never a second copy.
     if (!MenuStack.empty() && MenuStack.back() == garageMenu && garageMenu) {
         garageMenu->Show(true);
         return;

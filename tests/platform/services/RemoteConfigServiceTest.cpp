@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "ServicesFixture.h"
 #include "platform/core/Log.h"
@@ -111,6 +112,36 @@ TEST_F(RemoteConfig, MalformedFileIsReportedWithItsPathAndIgnoredWhole) {
     }
     const auto missing = dir.Path() / "missing.json";
     EXPECT_NE(RemoteConfigService::LoadOverrides(missing).find(missing.string()), std::string::npos);
+}
+
+// A switch sent as a number: 0 and 1 read as false and true, like the text "0" and "1"; any other
+// number rejects the file, naming the key.
+TEST_F(RemoteConfig, ASwitchGivenAsZeroOrOneIsReadAsFalseOrTrue) {
+    RemoteConfigService::Create(config);
+    const struct {
+        const char* json;
+        std::optional<bool> read;  // none: the file is rejected
+    } cases[] = {
+        {R"({"ShouldCoinsRespawn": 1})", true},    {R"({"ShouldCoinsRespawn": 0})", false},
+        {R"({"ShouldCoinsRespawn": 1.0})", true},  {R"({"ShouldCoinsRespawn": "1"})", true},
+        {R"({"ShouldCoinsRespawn": 2})", std::nullopt}, {R"({"ShouldCoinsRespawn": -1})", std::nullopt},
+        {R"({"ShouldCoinsRespawn": 0.5})", std::nullopt},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        ASSERT_EQ(RemoteConfigService::LoadOverrides(Write("reset" + std::to_string(n) + ".json", "{}")), "");
+        const std::string message = RemoteConfigService::LoadOverrides(Write("switch" + std::to_string(n++) + ".json", c.json));
+        if (c.read) {
+            EXPECT_EQ(message, "");
+            const RemoteValue v = RemoteConfigService::GetValue(Kind::ShouldRespawnCoins);
+            EXPECT_EQ(v.source(), RemoteValue::Source::Remote);
+            EXPECT_EQ(v.AsBool(), *c.read);
+        } else {
+            EXPECT_NE(message.find("key \"ShouldCoinsRespawn\": expected true or false"), std::string::npos) << message;
+            EXPECT_EQ(RemoteConfigService::GetValue(Kind::ShouldRespawnCoins).source(), RemoteValue::Source::Default);
+        }
+    }
 }
 
 TEST_F(RemoteConfig, RemoteValueConvertsBetweenForms) {

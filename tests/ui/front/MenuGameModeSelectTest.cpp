@@ -1,5 +1,6 @@
 // The game-mode screen: the traffic-free mode's lock at 35 km, its fixed totals, and the mode
 // buttons' guards while a car is being made.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "FrontTestSupport.h"
@@ -56,13 +57,14 @@ TEST_P(NoTrafficLockTest, OpensAtThirtyFiveKilometres) {
 INSTANTIATE_TEST_SUITE_P(Distances, NoTrafficLockTest,
                          ::testing::Values(LockCase{0.0f, "0/35KM", true}, LockCase{34.99f, "34/35KM", true},
                                            LockCase{35.0f, "35/35KM", false},
-                                           LockCase{1234.7f, "1,234/35KM", false}));
+                                           LockCase{1234.7f, "1,234/35KM", false}),
+                         [](const auto& c) { return "Metres" + std::to_string(std::lround(c.param.km * 1000)); });
 
 TEST_F(GameModeTest, TotalsAreFixedAndCheckpointsAreComing) {
     SaveData::SetEventsCompleted(3);
     ShowModes();
     const std::string owned = std::to_string(TempData::TotalCarsUnlocked());
-    EXPECT_EQ(modes().txtCarCollected->text(), owned + "/26") << "26 whatever the catalogue holds";
+    EXPECT_EQ(modes().txtCarCollected->text(), owned + "/27") << "the catalogue's 27 cars, as on every other screen";
     EXPECT_EQ(modes().txtChallengesComplete->text(), "3/9");
     EXPECT_EQ(modes().txtCheckpointDistance->text(), "Coming Soon!");
     EXPECT_EQ(AnalyticsService::Last("page"), "page=GameModeSelect");

@@ -52,7 +52,8 @@ TEST_P(FreeCoinsTest, TheAdvertPaysWhatTheButtonShows) {
 // Below two coins the advert pays one; 1.25 coins per unit of the multiplier otherwise.
 INSTANTIATE_TEST_SUITE_P(Multipliers, FreeCoinsTest,
                          ::testing::Values(FreeCoinsCase{1, 1}, FreeCoinsCase{0, 1}, FreeCoinsCase{2, 2},
-                                           FreeCoinsCase{3, 3}, FreeCoinsCase{100, 125}));
+                                           FreeCoinsCase{3, 3}, FreeCoinsCase{100, 125}),
+                         [](const auto& c) { return "Multiplier" + std::to_string(c.param.multiplier); });
 
 TEST_F(MenuMainTest, AFailedAdvertPaysNothingAndSaysSo) {
     SaveData::SetCoins(40);
@@ -127,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, FirstVisitTest,
                          ::testing::Values(FirstVisitCase{"btnDrive", "MenuGameModeSelect", &SaveData::OnboardingGameModes,
                                                           "gamemode"},
                                            FirstVisitCase{"btnGarage", "MenuGarage", &SaveData::OnboardingGarage,
-                                                          "garage"}));
+                                                          "garage"}),
+                         [](const auto& c) { return std::string(c.param.button); });
 
 TEST_F(MenuMainTest, DriveTakesTheCoinRespawnSwitch) {
     platform::RemoteConfigService::Create({{"ShouldCoinsRespawn", platform::RemoteValue(true)}});

@@ -68,7 +68,8 @@ TEST_P(NextUnlockTest, ShowsTheProgressTowardTheNextDistanceCar) {
 INSTANTIATE_TEST_SUITE_P(Distances, NextUnlockTest,
                          ::testing::Values(UnlockCase{0.0f, "0.00 KM", "0/6", "Unlock Status: 0%", 0.0f},
                                            UnlockCase{3.0f, "3.00 KM", "3/6", "Unlock Status: 50%", 0.5f},
-                                           UnlockCase{1540.256f, "1,540.26 KM", "1,540/6", "Unlock Status: 100%", 1.0f}));
+                                           UnlockCase{1540.256f, "1,540.26 KM", "1,540/6", "Unlock Status: 100%", 1.0f}),
+                         [](const auto& c) { return "Km" + std::to_string(int(c.param.km)); });
 
 TEST_F(MenuPauseTest, WithNoDistanceCarLeftTheDisplayKeepsItsContent) {
     TempData::distanceTravelled = 3.0f;

@@ -1,5 +1,6 @@
 // The settings screen: volumes stored whole and followed by the listener, the advert volume on
 // leaving, the quality levels and the engine's own list, the tabs, links, consent and cheats.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -104,7 +105,10 @@ TEST_P(VolumeTest, StoresTheWholeVolumeAndShowsTheSliderValue) {
 
 INSTANTIATE_TEST_SUITE_P(Drags, VolumeTest,
                          ::testing::Values(VolumeCase{37.6f, 37, "37.6%"}, VolumeCase{75.0f, 75, "75%"},
-                                           VolumeCase{0.0f, 0, "0%"}, VolumeCase{99.9f, 99, "99.9%"}));
+                                           VolumeCase{0.0f, 0, "0%"}, VolumeCase{99.9f, 99, "99.9%"},
+                                           VolumeCase{34.42622f, 34, "34.4%"}, VolumeCase{99.96f, 99, "99.9%"},
+                                           VolumeCase{100.0f, 100, "100%"}),
+                         [](const auto& c) { return "Hundredths" + std::to_string(std::lround(c.param.dragged * 100)); });
 
 TEST_F(MenuSettingsTest, LeavingGivesTheAdvertsTheLouderVolume) {
     ASSERT_EQ(platform::AdvertService::CreationStatus(), platform::AdvertCreationStatus::Created);
@@ -172,6 +176,7 @@ TEST_P(QualityTest, SetsTheLevelAndTheDeviceRating) {
     EXPECT_EQ(TempData::DeviceRating(), c.rating);
     EXPECT_EQ(heard, std::vector<DeviceRating>{c.rating});
     EXPECT_TRUE(log.Contains(c.logLine));
+    EXPECT_EQ(SaveData::QualityChoice(), c.rating) << "the choice is kept for the next start";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,7 +186,9 @@ INSTANTIATE_TEST_SUITE_P(
                       QualityCase{2, 2, DeviceRating::Medium, "Setting Quality to Medium!"},
                       QualityCase{3, 3, DeviceRating::High, "Setting Quality to High!"},
                       QualityCase{4, 1, DeviceRating::Low, "Setting Quality to Low!"},
-                      QualityCase{-1, 1, DeviceRating::Low, "Setting Quality to Low!"}));
+                      QualityCase{-1, 1, DeviceRating::Low, "Setting Quality to Low!"}),
+    [](const auto& c) { return c.param.index < 0 ? "IndexMinus" + std::to_string(-c.param.index)
+                                                 : "Index" + std::to_string(c.param.index); });
 
 TEST_F(MenuSettingsTest, TappingAQualityToggleChangesTheLevel) {
     Open();
@@ -263,7 +270,11 @@ TEST_P(ConsentButtonTest, ShowsOnlyForAnAskablePlayerInTheEea) {
 INSTANTIATE_TEST_SUITE_P(Regions, ConsentButtonTest,
                          ::testing::Values(ConsentCase{platform::ConsentLocation::EEA, 20, true},
                                            ConsentCase{platform::ConsentLocation::EEA, 10, false},
-                                           ConsentCase{platform::ConsentLocation::Other, 20, false}));
+                                           ConsentCase{platform::ConsentLocation::Other, 20, false}),
+                         [](const auto& c) {
+                             return std::string(c.param.location == platform::ConsentLocation::EEA ? "EEA" : "Other") +
+                                    "Age" + std::to_string(c.param.age);
+                         });
 
 TEST_F(MenuSettingsTest, TheCheatEntryOpensTheDeveloperMenuWhereThereIsOne) {
     Open();

@@ -24,6 +24,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Screen.h"
+#include "platform/render/GraphicsDevice.h"
 #include "platform/render/Renderer.h"
 
 namespace platform {
@@ -49,6 +50,8 @@ struct SdlBackend::Impl {
     SdlOptions options;
     bool deviceInput = true;
     Uint32 subsystems = 0;
+    /// SDL holds the screen saver off from the start; it is let go when the game allows sleep.
+    bool screenSaverHeld = true;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::unique_ptr<Renderer> renderer;
@@ -91,6 +94,7 @@ SdlBackend::Impl::~Impl() {
     if (attached && !attachment.expired() && Runtime::Exists() && &Runtime::Instance() == attached)
         attached->RemoveSystem(SystemPhase::Render, renderSystem);
     if (context && window) SDL_GL_MakeCurrent(window, context);
+    if (renderer) GraphicsDevice::SetWindowRenderer({});
     renderer.reset();
     for (auto& [id, pad] : controllers) SDL_GameControllerClose(pad);
     if (context) SDL_GL_DeleteContext(context);
@@ -312,6 +316,16 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
         return nullptr;
     }
     impl->subsystems = subsystems;
+    if (!options.offscreen) {
+        // Without a display SDL falls back to drivers that show nothing; a window nobody sees
+        // would run until killed.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver ? driver : "";
+        if (name.empty() || name == "offscreen" || name == "dummy") {
+            error = kNoDisplay;
+            return nullptr;
+        }
+    }
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE;
     if (options.fullscreen && !options.offscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -366,6 +380,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& options, std::s
     Screen::TakeFullScreenRequest(ignored);
     impl->frequency = std::max<Uint64>(SDL_GetPerformanceFrequency(), 1);
     impl->start = impl->lastFrame = SDL_GetPerformanceCounter();
+    GraphicsDevice::SetWindowRenderer(options.offscreen ? std::string() : impl->renderer->deviceName());
     Log::Info("Renderer: " + impl->renderer->deviceDescription() + (options.offscreen ? " (offscreen)" : "") + ", " +
               std::to_string(Screen::width()) + " x " + std::to_string(Screen::height()));
     return std::unique_ptr<SdlBackend>(new SdlBackend(std::move(impl)));
@@ -412,6 +427,14 @@ void SdlBackend::PollEvents(Runtime& runtime) {
     s.Deliver(runtime);
     bool fullScreen = false;
     if (Screen::TakeFullScreenRequest(fullScreen)) s.ApplyFullScreen(fullScreen);
+    // The desktop's screen saver waits while the game asks for the screen never to sleep.
+    if (const bool neverSleep = Application::neverSleep(); neverSleep != s.screenSaverHeld) {
+        if (neverSleep)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+        s.screenSaverHeld = neverSleep;
+    }
 }
 
 void SdlBackend::Present() { SDL_GL_SwapWindow(impl_->window); }

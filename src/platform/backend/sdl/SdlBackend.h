@@ -15,8 +15,11 @@ class Renderer;
 
 class SdlBackend : public Backend {
 public:
-    /// Null with the reason in error when SDL cannot give a window and GL context.
+    /// Null with the reason in error when SDL cannot give a window and GL context. A window asked
+    /// for where SDL finds no display (its offscreen or dummy driver) fails with kNoDisplay.
     static std::unique_ptr<SdlBackend> Create(const SdlOptions& options, std::string& error);
+    static constexpr const char* kNoDisplay =
+        "no display: set DISPLAY or WAYLAND_DISPLAY, run under xvfb-run, or pass --headless";
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;

@@ -149,6 +149,7 @@ TEST_P(FrontPictureTest, HomeModesAndPause) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, FrontPictureTest,
                          ::testing::Values(ScreenCase{1920, {0, 0, 1920, 1080}},
-                                           ScreenCase{2400, {96, 0, 2400 - 192, 1040}}));
+                                           ScreenCase{2400, {96, 0, 2400 - 192, 1040}}),
+                         [](const auto& c) { return "Width" + std::to_string(c.param.width); });
 
 }  // namespace

@@ -139,6 +139,7 @@ TEST_P(MenuPictureTest, MessageBoxAndTopBar) {
     ServicesReset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, MenuPictureTest, ::testing::Values(1920, 2400));
+INSTANTIATE_TEST_SUITE_P(Screens, MenuPictureTest, ::testing::Values(1920, 2400),
+                         [](const auto& c) { return "Width" + std::to_string(c.param); });
 
 }  // namespace

@@ -1,0 +1,27 @@
+# Fails when a test of the suite has a name that cannot be run again by name on another machine:
+# a parameterised case named only by its index ("/0") or by its parameter's bytes ("GetParam").
+# Run as: cmake -DCTEST=<ctest> -DBUILD_DIR=<build folder> -P CheckTestNames.cmake
+execute_process(COMMAND "${CTEST}" --test-dir "${BUILD_DIR}" -N
+                OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "could not list the tests of ${BUILD_DIR}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(bad "")
+set(count 0)
+foreach(line IN LISTS lines)
+  if(line MATCHES "Test +#[0-9]+: (.*)$")
+    set(name "${CMAKE_MATCH_1}")
+    math(EXPR count "${count} + 1")
+    if(name MATCHES "/[0-9]+$" OR name MATCHES "GetParam" OR name MATCHES "[ <>]")
+      string(APPEND bad "\n  ${name}")
+    endif()
+  endif()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "no tests listed in ${BUILD_DIR}")
+endif()
+if(NOT bad STREQUAL "")
+  message(FATAL_ERROR "these tests have no readable name; give their INSTANTIATE_TEST_SUITE_P a name generator:${bad}")
+endif()
+message(STATUS "${count} test names are readable and stable")
