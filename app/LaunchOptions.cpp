@@ -30,7 +30,10 @@ std::string LaunchUsage() {
            "  --demo NAME            open a showcase scene (render, city, offroad,\n"
            "                         industrial, garage, cars)\n"
            "  --fullscreen           start in fullscreen (F11 toggles)\n"
-           "  --help                 this text\n";
+           "  --list-names           print every value and action scenario scripts can use\n"
+           "  --help                 this text\n"
+           "Exit codes: 3 the data folder cannot be used, 4 a data file of the game is damaged,\n"
+           "5 progress could not be saved, 6 no display for a window (use --headless or xvfb-run)\n";
 }
 
 bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, std::string& error) {
@@ -53,6 +56,8 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
             o.help = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
+        } else if (a == "--list-names") {
+            o.listNames = true;
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--data-dir") {

@@ -12,6 +12,7 @@ struct LaunchOptions {
     bool render = false;
     bool help = false;
     bool fullscreen = false;
+    bool listNames = false;  ///< print every scenario name and action, then exit
     std::string script;
     std::string dataDir;  ///< empty: the user's data folder
     std::optional<std::uint64_t> seed;

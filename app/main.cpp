@@ -120,15 +120,46 @@ bool LoadCatalogue(std::string& error) {
     }
 }
 
+/// Registers every scene, and with them every name scripts can use, without loading anything.
+void RegisterGameScenes() {
+    torvalo::RegisterDemoScenes();
+    torvalo::vehicle::RegisterTestTrack();
+    torvalo::CoreScene::RegisterScenes();
+}
+
+/// --list-names: every value (families as PREFIX*) and action a script can use, one a line,
+/// exactly as docs/scenarios.md lists them.
+int ListNames(const torvalo::LaunchOptions& options) {
+    platform::Log::SetEchoToStderr(false);
+    platform::HeadlessBackend backend;
+    int code = 0;
+    {
+        platform::Runtime runtime(backend);
+        WireEngine(options, std::filesystem::temp_directory_path() / "torvalo-list-names");
+        RegisterGameScenes();
+        try {
+            torvalo::WorldAmbience::Install();
+        } catch (const std::exception& e) {
+            std::cerr << "torvalo: " << e.what() << "\n";
+            code = kExitBadData;
+        }
+        if (code == 0) {
+            for (const platform::Values::Listed& v : platform::Values::List())
+                std::cout << "value " << v.name << (v.settable ? " (settable)" : "") << "\n";
+            for (const std::string& a : platform::Actions::List()) std::cout << "action " << a << "\n";
+        }
+    }
+    return code;
+}
+
 /// Builds what the run starts with, then plays the script, the given frames, or until the player quits.
 int Play(const torvalo::LaunchOptions& options, platform::Runtime& runtime) {
-    torvalo::RegisterDemoScenes();
     std::string error;
     if (!LoadCatalogue(error)) {
         std::cerr << "torvalo: " << error << "\n";
         return kExitBadData;
     }
-    torvalo::vehicle::RegisterTestTrack();
+    RegisterGameScenes();
     if (!options.scene.empty()) {
         if (options.scene != "testtrack") {
             std::cerr << "torvalo: --scene " << options.scene << ": no such scene (there is: testtrack)\n";
@@ -137,7 +168,6 @@ int Play(const torvalo::LaunchOptions& options, platform::Runtime& runtime) {
         platform::Scenes::LoadAdditive("scenes/testtrack");
     }
     // Without a test scene or a demo the game boots: preloader, core scene, first map.
-    torvalo::CoreScene::RegisterScenes();
     try {
         torvalo::WorldAmbience::Install();
     } catch (const std::exception& e) {
@@ -235,5 +265,6 @@ int main(int argc, char** argv) {
         std::cout << torvalo::LaunchUsage();
         return 0;
     }
+    if (options.listNames) return ListNames(options);
     return Run(options);
 }

@@ -1,5 +1,6 @@
 #include "platform/core/Application.h"
 
+#include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 
 namespace platform {
@@ -41,6 +42,10 @@ void Application::SetBackgroundLoadingPriority(ThreadPriority priority) {
 
 ScreenOrientation Application::orientation() { return St().orientation; }
 void Application::SetOrientation(ScreenOrientation orientation) { St().orientation = orientation; }
+
+void Application::Quit() {
+    if (Runtime::Exists()) Runtime::Instance().RequestQuit();
+}
 
 bool Application::neverSleep() { return St().neverSleep; }
 void Application::SetNeverSleep(bool neverSleep) { St().neverSleep = neverSleep; }

@@ -22,6 +22,10 @@ struct Application {
     static ScreenOrientation orientation();
     static void SetOrientation(ScreenOrientation orientation);
 
+    /// Ends the run after the current frame (the player chose to quit); the game saves as on any
+    /// clean quit.
+    static void Quit();
+
     /// True: the screen never dims or sleeps while the game runs.
     static bool neverSleep();
     static void SetNeverSleep(bool neverSleep);

@@ -2,6 +2,7 @@
 
 #include "platform/core/Format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -45,6 +46,20 @@ void Values::Register(const std::string& name, Getter get, Setter set) {
 void Values::RegisterPrefix(const std::string& prefix, PrefixGetter get, PrefixSetter set) {
     std::erase_if(R().prefixes, [&](const PrefixEntry& p) { return p.prefix == prefix; });
     R().prefixes.push_back({prefix, std::move(get), std::move(set)});
+}
+
+std::vector<Values::Listed> Values::List() {
+    std::vector<Listed> all;
+    for (const auto& [name, entry] : R().values) all.push_back({name, bool(entry.set)});
+    for (const auto& p : R().prefixes) all.push_back({p.prefix + "*", bool(p.set)});
+    std::sort(all.begin(), all.end(), [](const Listed& a, const Listed& b) { return a.name < b.name; });
+    return all;
+}
+
+std::vector<std::string> Actions::List() {
+    std::vector<std::string> all;
+    for (const auto& [name, action] : R().actions) all.push_back(name);
+    return all;
 }
 
 void Values::Unregister(const std::string& name) {

@@ -30,6 +30,13 @@ struct Values {
     static std::optional<std::string> Get(std::string_view name);
     static ValueError Set(std::string_view name, std::string_view text, std::string& reason);
     static bool IsKnown(std::string_view name);
+    /// Every registered name, sorted: plain names as they are, families as their prefix and "*"
+    /// ("SaveData.*"), each marked settable or read only.
+    struct Listed {
+        std::string name;
+        bool settable = false;
+    };
+    static std::vector<Listed> List();
 
     // The invariant texts values print as.
     static std::string Text(bool value);
@@ -52,6 +59,8 @@ struct Actions {
     static bool IsKnown(std::string_view name);
     /// nullopt when unknown; otherwise whether it ran (reason filled when not).
     static std::optional<bool> Call(std::string_view name, const std::vector<std::string>& args, std::string& reason);
+    /// Every registered action, sorted.
+    static std::vector<std::string> List();
 };
 
 }  // namespace platform

@@ -8,9 +8,11 @@
 #include "data/ZBRemoteConfigData.h"
 #include "game/GlobalCallbacks.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/core/Application.h"
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Format.h"
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 #include "platform/services/AdvertService.h"
@@ -66,6 +68,15 @@ int MenuMain::FreeCoinsAmount() const {
 bool MenuMain::IsDailyRewardDue() {
     const platform::TimeSpan since = platform::Clock::UtcNow() - SaveData::LastDateOpened();
     return since.Ticks() >= platform::TimeSpan::TicksPerDay;
+}
+
+void MenuMain::OnBackButtonPressed() {
+    UISound::Play(UISound::Negative);
+    ZBMsgBox::Show(kQuitTitle, kQuitMessage, ZBMsgBoxType::YesNo, [](ZBMsgBoxResponse answer) {
+        if (answer != ZBMsgBoxResponse::Yes) return;
+        platform::Log::Info("Quitting from the main menu");
+        platform::Application::Quit();
+    });
 }
 
 void MenuMain::Show(bool animate) {

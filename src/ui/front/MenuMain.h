@@ -40,6 +40,10 @@ public:
     void OnDailyRewardsClick();
     void FreeGoldVideoWatched();
     void FreeGoldVideoFailed(bool error);
+    /// The back key (Escape) on the main menu asks whether to quit the game: Yes quits, No stays.
+    void OnBackButtonPressed() override;
+    static constexpr const char* kQuitTitle = "Quit Torvalo?";
+    static constexpr const char* kQuitMessage = "Your progress is saved.";
 
     /// What the free-coins advert pays: floor(adRewardReturn x the money multiplier), at least 1
     /// (any result below 2 pays 1).

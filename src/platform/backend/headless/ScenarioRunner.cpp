@@ -97,6 +97,8 @@ const std::map<std::string, Syntax, std::less<>>& Commands() {
         {"call", {1, -1, "call NAME [ARGS...]"}},
         {"expect-log", {1, -1, "expect-log TEXT"}},
         {"screenshot", {1, 1, "screenshot FILE"}},
+        {"focus", {1, 1, "focus lost|gained"}},
+        {"app", {1, 1, "app background|foreground"}},
         {"quit", {0, 0, "quit"}},
     };
     return commands;
@@ -185,6 +187,9 @@ std::string CheckLine(const ScenarioLine& l) {
             return "expected: clock advance SECONDS | clock set DD/MM/YYYY HH:MM:SS";
         }
     }
+    if (c == "focus" && a[0] != "lost" && a[0] != "gained") return "expected: focus lost|gained, not '" + a[0] + "'";
+    if (c == "app" && a[0] != "background" && a[0] != "foreground")
+        return "expected: app background|foreground, not '" + a[0] + "'";
     if (c == "crash-after-commits") {
         auto n = Count(a[0]);
         if (!n || *n < 1) return "'" + a[0] + "' is not a commit count of 1 or more";
@@ -450,6 +455,16 @@ ScenarioRunner::Outcome ScenarioRunner::Execute(const ScenarioLine& l) {
             std::fflush(nullptr);
             ::kill(::getpid(), SIGKILL);
         });
+        return std::nullopt;
+    }
+    // The notices a desktop window or a phone sends: focus moving to another window, the app sent
+    // to the background and brought back. Every started behaviour hears them at once.
+    if (c == "focus") {
+        runtime_.NotifyFocus(a[0] == "gained");
+        return std::nullopt;
+    }
+    if (c == "app") {
+        runtime_.NotifyPause(a[0] == "background");
         return std::nullopt;
     }
     if (c == "screenshot") {
