@@ -120,11 +120,21 @@ bool LoadCatalogue(std::string& error) {
     }
 }
 
-/// Registers every scene, and with them every name scripts can use, without loading anything.
-void RegisterGameScenes() {
+/// Registers every scene and installs what attaches to them, and with them every name scripts
+/// can use, without loading anything (--list-names shows what this registers). False with the
+/// reason when one of the game's data files is damaged.
+bool InstallGame(std::string& error) {
     torvalo::RegisterDemoScenes();
     torvalo::vehicle::RegisterTestTrack();
     torvalo::CoreScene::RegisterScenes();
+    try {
+        torvalo::WorldAmbience::Install();
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
+    torvalo::EventsScene::Install();
+    return true;
 }
 
 /// --list-names: every value (families as PREFIX*) and action a script can use, one a line,
@@ -136,11 +146,9 @@ int ListNames(const torvalo::LaunchOptions& options) {
     {
         platform::Runtime runtime(backend);
         WireEngine(options, std::filesystem::temp_directory_path() / "torvalo-list-names");
-        RegisterGameScenes();
-        try {
-            torvalo::WorldAmbience::Install();
-        } catch (const std::exception& e) {
-            std::cerr << "torvalo: " << e.what() << "\n";
+        std::string error;
+        if (!InstallGame(error)) {
+            std::cerr << "torvalo: " << error << "\n";
             code = kExitBadData;
         }
         if (code == 0) {
@@ -159,7 +167,10 @@ int Play(const torvalo::LaunchOptions& options, platform::Runtime& runtime) {
         std::cerr << "torvalo: " << error << "\n";
         return kExitBadData;
     }
-    RegisterGameScenes();
+    if (!InstallGame(error)) {
+        std::cerr << "torvalo: " << error << "\n";
+        return kExitBadData;
+    }
     if (!options.scene.empty()) {
         if (options.scene != "testtrack") {
             std::cerr << "torvalo: --scene " << options.scene << ": no such scene (there is: testtrack)\n";
@@ -168,13 +179,6 @@ int Play(const torvalo::LaunchOptions& options, platform::Runtime& runtime) {
         platform::Scenes::LoadAdditive("scenes/testtrack");
     }
     // Without a test scene or a demo the game boots: preloader, core scene, first map.
-    try {
-        torvalo::WorldAmbience::Install();
-    } catch (const std::exception& e) {
-        std::cerr << "torvalo: " << e.what() << "\n";
-        return kExitBadData;
-    }
-    torvalo::EventsScene::Install();
     if (!options.demo.empty()) {
         if (!platform::Scenes::HasBuilder("demo/" + options.demo)) {
             std::string names;

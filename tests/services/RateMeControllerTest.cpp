@@ -146,7 +146,8 @@ TEST_P(RateMeAnswerTest, EitherAnswerStopsThePromptsAndReturnsToTheNewCar) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, RateMeAnswerTest,
                          ::testing::Values(AnswerCase{"btnYes", UISound::Positive, true},
-                                           AnswerCase{"btnNo", UISound::Negative, false}));
+                                           AnswerCase{"btnNo", UISound::Negative, false}),
+                         [](const auto& c) { return std::string(c.param.button); });
 
 }  // namespace
 }  // namespace torvalo::test
