@@ -573,15 +573,29 @@ void BuildEvents(Plan& plan) {
     }
 }
 
+/// A gold bar: an ingot narrower at the top than at its foot, flat faced so the light picks out
+/// every face, with a brighter top. About 1 m long at the scale an available coin lies at.
 std::shared_ptr<platform::Mesh> CoinMesh() {
     MeshBuilder b;
-    const Mat4 upright = glm::rotate(Mat4(1.0f), glm::radians(90.0f), Vec3(1, 0, 0));
-    b.SetTransform(upright);
-    b.SetColor({1.0f, 0.80f, 0.20f, 1});
-    b.AddCylinder(0.5f, 0.12f, 20);
-    b.SetColor({0.92f, 0.64f, 0.10f, 1});
-    b.AddCylinder(0.33f, 0.16f, 20);
-    return b.Build("Coin");
+    const Vec3 foot(0.50f, 0.0f, 0.24f), top(0.40f, 0.26f, 0.16f);
+    const Vec3 p[8] = {{-foot.x, -0.13f, -foot.z}, {foot.x, -0.13f, -foot.z}, {foot.x, -0.13f, foot.z},
+                       {-foot.x, -0.13f, foot.z},  {-top.x, 0.13f, -top.z},   {top.x, 0.13f, -top.z},
+                       {top.x, 0.13f, top.z},      {-top.x, 0.13f, top.z}};
+    const struct {
+        int a, b, c, d;
+        Vec4 colour;
+    } faces[] = {{4, 5, 6, 7, {1.0f, 0.86f, 0.32f, 1}},  {0, 3, 2, 1, {0.80f, 0.55f, 0.08f, 1}},
+                 {0, 1, 5, 4, {0.95f, 0.70f, 0.16f, 1}}, {2, 3, 7, 6, {0.95f, 0.70f, 0.16f, 1}},
+                 {1, 2, 6, 5, {0.88f, 0.62f, 0.12f, 1}}, {3, 0, 4, 7, {0.88f, 0.62f, 0.12f, 1}}};
+    for (const auto& f : faces) {
+        const Vec3 n = glm::normalize(glm::cross(p[f.b] - p[f.a], p[f.d] - p[f.a]));
+        b.SetColor(f.colour);
+        const std::uint32_t a = b.AddVertex(p[f.a], n, {0, 0}), bb = b.AddVertex(p[f.b], n, {1, 0}),
+                            c = b.AddVertex(p[f.c], n, {1, 1}), d = b.AddVertex(p[f.d], n, {0, 1});
+        b.AddTriangleFacing(a, bb, c, n);
+        b.AddTriangleFacing(a, c, d, n);
+    }
+    return b.Build("GoldBar");
 }
 
 std::shared_ptr<platform::Mesh> GemMesh() {

@@ -20,6 +20,7 @@
 #include "game/CoreMap.h"
 #include "game/GameController.h"
 #include "game/WorldController.h"
+#include "pickups/IndicatorUpdater.h"
 #include "pickups/PickupHooks.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -27,6 +28,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/WorldLabel.h"
 #include "services/AudioController.h"
 #include "traffic/SpacialPartitioner.h"
 #include "traffic/TrafficController.h"
@@ -109,6 +111,18 @@ platform::SceneObject* BuildCrowd(platform::SceneObject& root) {
     return crowd;
 }
 
+/// The distance read-out floating over an event, growing with distance so it reads from afar.
+void AddMarker(platform::SceneObject& event, const MapEvent& e) {
+    platform::SceneObject* marker = platform::SceneObject::Create("Indicator", &event.transform());
+    marker->transform().SetPosition(event.transform().position() + platform::Vec3(0.0f, e.trigger.size.y * 0.5f + 3.0f, 0.0f));
+    auto* indicator = marker->AddComponent<IndicatorUpdater>();
+    indicator->scaleSize = {{40.0f, 1.0f}, {400.0f, 6.0f}};
+    indicator->label = marker->AddComponent<platform::ui::WorldLabel>();
+    indicator->label->height = 1.1f;
+    indicator->label->maxDistance = 450.0f;
+    indicator->label->color = platform::Vec4(1.0f, 0.80f, 0.25f, 1.0f);
+}
+
 vehicle::VehicleManager* PlayerCar() {
     WorldController* world = WorldController::Instance;
     return world ? world->currentVehicle.Get() : nullptr;
@@ -149,6 +163,7 @@ void EventsScene::Attach(platform::SceneObject& root, const MapScene& map) {
         if (platform::Transform* alt = found->Find("AltSpawnPoint"))
             event->altSpawnPoint = platform::Ref<platform::SceneObject>(&alt->sceneObject());
         controller->allUserEvents.emplace_back(event);
+        AddMarker(o, e);
     }
     controller->peopleHolder = &BuildCrowd(root)->transform();
 }

@@ -7,6 +7,7 @@
 #include "data/TempData.h"
 #include "pickups/CoinController.h"
 #include "pickups/CoinUI.h"
+#include "pickups/PickupEffects.h"
 #include "pickups/PickupHooks.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/core/Format.h"
@@ -111,6 +112,7 @@ void Coin::OnTriggerEnter(platform::Collider& other) {
     }
     collecting_ = true;
     StartRoutine(ICollect());
+    PickupEffects::PlayCollect(coinBust, anims);
     platform::AnalyticsService::LogEvent("Collectible", "value", "Coin");
     platform::AnalyticsService::LogEarnCurrency("Coin", award);
 }
@@ -163,7 +165,7 @@ void Coin::UpdateCoinText(platform::TimeSpan remaining) {
         coinUIHolder->transform().SetPosition(transform().position() + platform::Vec3(0.0f, kLabelHeight, 0.0f));
         coinUIHolder->sceneObject().SetActive(true);
     }
-    coinUIHolder->txtTimer = CountdownText(remaining);
+    coinUIHolder->SetTimer(CountdownText(remaining));
 }
 
 }  // namespace torvalo

@@ -17,6 +17,9 @@
 namespace platform {
 class MeshRenderer;
 class ParticleSystem;
+namespace ui {
+class Animator;
+}
 }  // namespace platform
 
 namespace torvalo {
@@ -46,6 +49,8 @@ public:
     std::vector<platform::MeshRenderer*> goldBarMeshRenderer;
     /// The sparkle while the coin is available (optional).
     platform::ParticleSystem* coinBust = nullptr;
+    /// Plays the trigger "Collect" on pick-up (optional).
+    platform::ui::Animator* anims = nullptr;
     /// The countdown label this coin shows, or null.
     CoinUI* coinUIHolder = nullptr;
     /// The map's coin controller (set by the controller as it starts the coin).

@@ -5,12 +5,21 @@
 
 #include "platform/core/Component.h"
 
+namespace platform::ui {
+class WorldLabel;
+}
+
 namespace torvalo {
 
 class CoinUI : public platform::Component {
 public:
     /// The label's text, "hh:mm:ss".
     std::string txtTimer;
+    /// What draws it over the coin (optional).
+    platform::ui::WorldLabel* label = nullptr;
+
+    /// Sets the text and what the world label shows.
+    void SetTimer(std::string text);
     /// Whether the label is in use (its object is active).
     bool IsShown() const;
 };

@@ -3,6 +3,7 @@
 #include "data/ZBRemoteConfigData.h"
 #include "pickups/Coin.h"
 #include "pickups/GemController.h"
+#include "pickups/PickupEffects.h"
 #include "pickups/PickupHooks.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/core/Clock.h"
@@ -49,6 +50,7 @@ void Gem::OnTriggerEnter(platform::Collider& other) {
     if (controller) controller->GemCollected();
     collecting_ = true;
     StartRoutine(ICollect());
+    PickupEffects::PlayCollect(coinBust, anims);
     platform::AnalyticsService::LogEvent("Collectible", "value", "Gem");
     platform::AnalyticsService::LogEarnCurrency("Gem", award);
 }

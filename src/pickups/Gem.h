@@ -12,6 +12,9 @@
 
 namespace platform {
 class ParticleSystem;
+namespace ui {
+class Animator;
+}
 }
 
 namespace torvalo {
@@ -29,6 +32,8 @@ public:
     std::string guid;
     platform::Collider* thisCollider = nullptr;
     platform::ParticleSystem* coinBust = nullptr;
+    /// Plays the trigger "Collect" on pick-up (optional).
+    platform::ui::Animator* anims = nullptr;
     /// The map's gem controller (set by the controller as it starts the gem).
     GemController* controller = nullptr;
 

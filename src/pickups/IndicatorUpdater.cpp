@@ -5,6 +5,7 @@
 #include "platform/core/MathTypes.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/WorldLabel.h"
 
 namespace torvalo {
 
@@ -30,6 +31,7 @@ void IndicatorUpdater::Update() {
     if (d > 0.0f) transform().SetRotation(platform::LookRotation(to / d));
     if (canChangeSize) transform().SetLocalScale(platform::Vec3(EvaluateScale(d)));
     txtDistance = platform::Format("{0:N0}m", d);
+    if (label) label->SetText(txtDistance);
 }
 
 }  // namespace torvalo

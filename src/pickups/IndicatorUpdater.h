@@ -10,7 +10,10 @@
 
 namespace platform {
 class SceneObject;
+namespace ui {
+class WorldLabel;
 }
+}  // namespace platform
 
 namespace torvalo {
 
@@ -24,6 +27,8 @@ public:
     /// held beyond the ends. Empty keeps the scale.
     std::vector<std::pair<float, float>> scaleSize;
     bool canChangeSize = true;
+    /// What draws the read-out in the world (optional).
+    platform::ui::WorldLabel* label = nullptr;
 
     /// The curve's value at distance d (m); 1 without keys.
     float EvaluateScale(float d) const;

@@ -7,6 +7,7 @@
 #include "content/MapData.h"
 #include "content/MapScene.h"
 #include "content/MapSceneCell.h"
+#include "content/MapSceneLayers.h"
 #include "game/GameController.h"
 #include "game/WorldController.h"
 #include "pickups/Coin.h"
@@ -14,13 +15,16 @@
 #include "pickups/CoinUI.h"
 #include "pickups/Gem.h"
 #include "pickups/GemController.h"
+#include "pickups/PickupEffects.h"
 #include "pickups/PickupHooks.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/core/Values.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/WorldLabel.h"
 #include "services/AudioController.h"
 #include "traffic/TrafficHooks.h"
 #include "ui/menus/IMenu.h"
@@ -72,6 +76,7 @@ void PickupsScene::Attach(platform::SceneObject& root, const MapScene& map) {
                 coin->guid = o.name;
                 coin->thisCollider = o.GetComponent<platform::Collider>();
                 if (renderer) coin->goldBarMeshRenderer.push_back(renderer);
+                PickupEffects::Build(o, platform::Vec4(1.0f, 0.84f, 0.30f, 1.0f), coin->coinBust, coin->anims);
                 coins->worldCoins.emplace_back(coin);
             }
         }
@@ -81,6 +86,7 @@ void PickupsScene::Attach(platform::SceneObject& root, const MapScene& map) {
                 auto* gem = o.AddComponent<Gem>();
                 gem->guid = o.name;
                 gem->thisCollider = o.GetComponent<platform::Collider>();
+                PickupEffects::Build(o, platform::Vec4(0.55f, 0.80f, 1.0f, 1.0f), gem->coinBust, gem->anims);
                 gems->worldGems.emplace_back(gem);
             }
         }
@@ -89,7 +95,13 @@ void PickupsScene::Attach(platform::SceneObject& root, const MapScene& map) {
     platform::SceneObject* labels = platform::SceneObject::Create("CoinLabels", &root.transform());
     for (int i = 0; i < kLabelPool; ++i) {
         platform::SceneObject* label = platform::SceneObject::Create("CoinUI", &labels->transform());
-        coins->coinUI.push_back(label->AddComponent<CoinUI>());
+        auto* ui = label->AddComponent<CoinUI>();
+        // The countdown reads as a white clock face over the coin, about 0.6 m tall.
+        ui->label = label->AddComponent<platform::ui::WorldLabel>();
+        ui->label->height = 0.6f;
+        ui->label->maxDistance = Coin::kLabelRange + 10.0f;
+        ui->label->color = platform::Vec4(1.0f, 0.93f, 0.62f, 1.0f);
+        coins->coinUI.push_back(ui);
         label->SetActive(false);
     }
 }
@@ -99,6 +111,11 @@ void PickupsScene::ReleaseCoinLabel(platform::SceneObject& coin) {
 }
 
 void PickupsScene::WireHooks() {
+    // A label in the world hides behind buildings and hills.
+    platform::ui::WorldLabel::occluded = [](const platform::Vec3& eye, const platform::Vec3& point) {
+        platform::RaycastHit hit;
+        return platform::Physics::Linecast(eye, point, hit, MapSceneLayers::kSolidMask);
+    };
     Zebrik::Traffic::TrafficHooks::releaseCoinLabel = ReleaseCoinLabel;
     PickupHooks::playerCar = []() -> platform::SceneObject* {
         vehicle::VehicleManager* car = PlayerCar();

@@ -1,4 +1,5 @@
 #include "platform/ui/Interface.h"
+#include "platform/ui/WorldLabel.h"
 
 #include <algorithm>
 #include <array>
@@ -165,6 +166,8 @@ void Interface::Frame() {
         if (s->isLive()) s->Tick(real);
     for (Selectable* s : LiveCopy(Selectable::All()))
         if (s->isLive()) s->Tick(real);
+    // Labels in the world follow the camera as it stands after this frame's moves.
+    WorldLabel::PlaceAll();
     LayoutGroup::ArrangeAll();
 
     DrawList2D& list = DrawList2D::Current();
