@@ -1,0 +1,145 @@
+// The event controller's per-frame step with an event playing, and the coin respawn check over a
+// map of 150 coins (the city's count) with the clock running and every label in use: time per
+// frame or check on one core, and heap allocations per frame (counted; the goal is none).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "data/SaveData.h"
+#include "data/TempData.h"
+#include "events/UserEventController.h"
+#include "events/UserEvents.h"
+#include "pickups/Coin.h"
+#include "pickups/CoinController.h"
+#include "pickups/CoinUI.h"
+#include "pickups/PickupHooks.h"
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "support/StoreBench.h"
+
+namespace {
+
+std::atomic<long long> allocations{0};
+
+}  // namespace
+
+// Every allocation of the program goes through here and is counted (GCC cannot see that the
+// pointers freed below come from this very operator new). Under AddressSanitizer, which has its
+// own allocator, nothing is counted and the counters read -1.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCounting = false;
+#else
+constexpr bool kCounting = true;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+#endif
+
+namespace torvalo::bench {
+namespace {
+
+/// A box smash that plays until told otherwise, with a little work each frame.
+class PlayingEvent : public UserEvents {
+public:
+    float elapsed = 0.0f;
+    bool Completed() override { return ReadCompleted("BoxSmashDone_"); }
+    void SetCompleted(bool value) override { WriteCompleted("BoxSmashDone_", value); }
+    EventStunt Event() const override { return EventStunt::BoxSmash; }
+    void OnUpdate() override { elapsed += 1.0f / 60.0f; }
+    bool EventEndCriteria() override { return elapsed > 1e9f; }
+};
+
+void BM_EventControllerStep(benchmark::State& state) {
+    TempStore store;
+    SaveData::ResetAllCaches();
+    TempData::Reset();
+    platform::HeadlessBackend backend;
+    auto runtime = std::make_unique<platform::Runtime>(backend);
+    platform::SceneObject* map = platform::SceneObject::Create("Map");
+    map->SetActive(false);
+    auto* controller = map->AddComponent<UserEventController>();
+    PlayingEvent* playing = nullptr;
+    for (int i = 0; i < 9; ++i) {
+        auto* e = platform::SceneObject::Create("e" + std::to_string(i), &map->transform())->AddComponent<PlayingEvent>();
+        e->guid = "e" + std::to_string(i);
+        controller->allUserEvents.emplace_back(e);
+        if (i == 4) playing = e;
+    }
+    map->SetActive(true);
+    runtime->Frame();
+    controller->MarkEventAsActive(playing, true);
+    for (int i = 0; i < 300 && !controller->IsPlaying(); ++i) runtime->Frame();
+    if (!controller->IsPlaying()) state.SkipWithError("the event never started");
+    long long allocated = 0;
+    for (auto _ : state) {
+        const long long before = allocations.load(std::memory_order_relaxed);
+        controller->Step();
+        allocated += allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs_per_frame"] = kCounting ? double(allocated) / double(state.iterations()) : -1.0;
+    platform::SceneObject::Destroy(map);
+    runtime->Frame();
+}
+BENCHMARK(BM_EventControllerStep)->Unit(benchmark::kMicrosecond);
+
+void BM_CoinRespawnCheck(benchmark::State& state) {
+    TempStore store;
+    SaveData::ResetAllCaches();
+    TempData::Reset();
+    TempData::coinsRespawnable = true;
+    platform::HeadlessBackend backend;
+    auto runtime = std::make_unique<platform::Runtime>(backend);
+    PickupHooks::Reset();
+    PickupHooks::isHudShowing = [] { return true; };
+    PickupHooks::playerPosition = [] { return std::optional<platform::Vec3>(platform::Vec3(0.0f)); };
+    platform::SceneObject* map = platform::SceneObject::Create("Map");
+    map->SetActive(false);
+    auto* coins = map->AddComponent<CoinController>();
+    for (int i = 0; i < 150; ++i) {
+        platform::SceneObject* o = platform::SceneObject::Create("c" + std::to_string(i), &map->transform());
+        o->transform().SetLocalPosition({float(i % 15) * 8.0f, 0.3f, float(i / 15) * 8.0f});
+        auto* coin = o->AddComponent<Coin>();
+        coin->guid = o->name;
+        coins->worldCoins.emplace_back(coin);
+    }
+    for (int i = 0; i < 8; ++i) {
+        platform::SceneObject* o = platform::SceneObject::Create("CoinUI", &map->transform());
+        coins->coinUI.push_back(o->AddComponent<CoinUI>());
+        o->SetActive(false);
+    }
+    map->SetActive(true);
+    runtime->Frame();
+    // Every coin collected an hour ago: the clock runs and the near ones show their countdown.
+    for (const auto& ref : coins->worldCoins) platform::Prefs::SetInt("CoinCollected_" + ref.Get()->guid, 1);
+    SaveData::ResetAllCaches();
+    CoinController::CoinCollectedTime().SetValue(platform::Clock::UtcNow() - platform::TimeSpan::FromHours(1.0));
+    coins->CheckRespawn(coins->worldCoins.size());
+    long long allocated = 0;
+    for (auto _ : state) {
+        const long long before = allocations.load(std::memory_order_relaxed);
+        coins->CheckRespawn(coins->worldCoins.size());
+        allocated += allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["allocs_per_check"] = kCounting ? double(allocated) / double(state.iterations()) : -1.0;
+    PickupHooks::Reset();
+    platform::SceneObject::Destroy(map);
+    runtime->Frame();
+}
+BENCHMARK(BM_CoinRespawnCheck)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace torvalo::bench
