@@ -205,13 +205,37 @@ void MenuGarage::SetVehicleSelected(VehicleIds::Ids vehicleToSelect) {
 
 void MenuGarage::OnUpdate() {
     if (carScrollView) {
-        const float x = carScrollView->horizontalNormalizedPosition();
-        if (scrollLeftButton && scrollLeftButton->IsPointerDown())
-            carScrollView->SetHorizontalNormalizedPosition(x - TempData::deltaTime);
-        else if (scrollRightButton && scrollRightButton->IsPointerDown())
-            carScrollView->SetHorizontalNormalizedPosition(x + TempData::deltaTime);
+        const int arrow = scrollLeftButton && scrollLeftButton->IsPointerDown()     ? -1
+                          : scrollRightButton && scrollRightButton->IsPointerDown() ? 1
+                                                                                    : 0;
+        if (arrow != 0) {
+            if (arrow != heldArrow_) heldSeconds_ = 0.0f;
+            heldArrow_ = arrow;
+            heldSeconds_ += TempData::deltaTime;
+            // Held past a click, the strip glides: the whole strip in a second.
+            if (heldSeconds_ >= kHoldStartSeconds)
+                carScrollView->SetHorizontalNormalizedPosition(carScrollView->horizontalNormalizedPosition() +
+                                                               float(arrow) * TempData::deltaTime);
+        } else if (heldArrow_ != 0) {
+            if (heldSeconds_ < kHoldStartSeconds) StepStrip(heldArrow_);
+            heldArrow_ = 0;
+            heldSeconds_ = 0.0f;
+        }
     }
     SetSwipeActive(true);
+}
+
+void MenuGarage::StepStrip(int direction) {
+    if (!carScrollView || !carScrollView->content || scrollItems.empty()) return;
+    const platform::ui::RectTransform* view =
+        carScrollView->viewport ? carScrollView->viewport.Get() : carScrollView->rectTransform();
+    const float contentWidth = carScrollView->content->rect().width;
+    const float travel = contentWidth - view->rect().width;
+    if (travel <= 0.0f) return;  // every tile already shows
+    const float tile = contentWidth / float(scrollItems.size());
+    carScrollView->StopMovement();
+    carScrollView->SetHorizontalNormalizedPosition(carScrollView->horizontalNormalizedPosition() +
+                                                   float(direction) * tile / travel);
 }
 
 void MenuGarage::Hide() {

@@ -36,8 +36,10 @@ public:
     platform::ui::Button* btnPurchase = nullptr;
     platform::ui::Button* btnDrive = nullptr;
     platform::ui::Button* btnCustomize = nullptr;
-    platform::ui::ExtendedButton* scrollLeftButton = nullptr;   ///< held: the strip glides left
-    platform::ui::ExtendedButton* scrollRightButton = nullptr;  ///< held: the strip glides right
+    platform::ui::ExtendedButton* scrollLeftButton = nullptr;   ///< clicked: one tile left; held: glides left
+    platform::ui::ExtendedButton* scrollRightButton = nullptr;  ///< clicked: one tile right; held: glides right
+    /// A press of an arrow shorter than this is a click (one tile); longer, the strip glides.
+    static constexpr float kHoldStartSeconds = 0.25f;
     platform::ui::Text* purchaseCostText = nullptr;             ///< the coin price
     platform::ui::Text* carCollectionAmountText = nullptr;      ///< bought/total
     platform::ui::Text* txtDistanceStatus = nullptr;
@@ -73,6 +75,8 @@ public:
     void OnDragEnd();
     /// One swipe delta (screen pixels) for the turntable.
     void OnDrag(platform::Vec2 position);
+    /// Moves the strip by one tile to the left (-1) or the right (+1).
+    void StepStrip(int direction);
 
     void Start() override;
 
@@ -86,6 +90,8 @@ private:
     platform::Routine IFade(bool in);
     bool setUp_ = false;
     platform::RoutineHandle fade_{};
+    int heldArrow_ = 0;         ///< -1 left, +1 right, 0 none
+    float heldSeconds_ = 0.0f;  ///< how long that arrow has been pressed
 };
 
 }  // namespace torvalo

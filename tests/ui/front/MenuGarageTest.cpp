@@ -285,23 +285,37 @@ TEST_F(MenuGarageTest, TheBackgroundFadesInAndOutOverThreeQuartersOfASecond) {
     EXPECT_FLOAT_EQ(garage().backgroundImage->color.a, 0.0f);
 }
 
-TEST_F(MenuGarageTest, HoldingAnEndGlidesTheStripAFullLengthPerSecond) {
+// A click on an end of the strip moves it by one tile; held past a click, the strip glides a
+// full length per second.
+TEST_F(MenuGarageTest, AClickMovesTheStripOneTileAndHoldingGlidesIt) {
     OpenGarage();
     platform::ui::ScrollRect& strip = *garage().carScrollView;
     ASSERT_NEAR(strip.horizontalNormalizedPosition(), 0.0f, 1e-4f);
     const auto hold = [&](platform::ui::ExtendedButton* end, double seconds) {
         const platform::Vec2 at = end->rectTransform()->ScreenCentre();
         platform::Input::PointerDown(1, at);
-        RunFor(seconds);
+        if (seconds > 0.0) RunFor(seconds); else Frames(1);
         platform::Input::PointerUp(1, at);
-        Frames(1);
+        Frames(2);
     };
-    hold(garage().scrollRightButton, 0.5);
-    EXPECT_NEAR(strip.horizontalNormalizedPosition(), 0.5f, 0.05f);
-    hold(garage().scrollRightButton, 1.0);
+    // One tile of the strip's travel: the catalogue's cars share the content's width.
+    const float content = strip.content->rect().width;
+    const float view = (strip.viewport ? strip.viewport.Get() : strip.rectTransform())->rect().width;
+    ASSERT_GT(content, view);
+    const float tile = content / float(garage().scrollItems.size()) / (content - view);
+
+    hold(garage().scrollRightButton, 0.0);
+    EXPECT_NEAR(strip.horizontalNormalizedPosition(), tile, 1e-3f) << "a click moves one tile";
+    hold(garage().scrollRightButton, 0.0);
+    EXPECT_NEAR(strip.horizontalNormalizedPosition(), 2 * tile, 1e-3f);
+    hold(garage().scrollLeftButton, 0.0);
+    EXPECT_NEAR(strip.horizontalNormalizedPosition(), tile, 1e-3f);
+    hold(garage().scrollRightButton, 0.25 + 0.5);
+    EXPECT_NEAR(strip.horizontalNormalizedPosition(), tile + 0.5f, 0.05f) << "held, it glides after the click time";
+    hold(garage().scrollRightButton, 1.5);
     EXPECT_FLOAT_EQ(strip.horizontalNormalizedPosition(), 1.0f) << "stops at the right end";
-    hold(garage().scrollLeftButton, 0.25);
-    EXPECT_NEAR(strip.horizontalNormalizedPosition(), 0.75f, 0.05f);
+    hold(garage().scrollLeftButton, 0.0);
+    EXPECT_NEAR(strip.horizontalNormalizedPosition(), 1.0f - tile, 1e-3f);
 }
 
 TEST_F(MenuGarageTest, ASwipeLeavesOnlyTheTopBarAndTheSpinView) {
