@@ -70,6 +70,15 @@ std::string TrafficCarPrefab::AddressOf(std::string_view templateFile) {
 }
 
 SceneObject* TrafficCarPrefab::Build(const CarTemplate& t, bool navigation, const platform::InstantiateParams& params) {
+    // A template without its four corner wheels gives no copy at all: refused before anything is made,
+    // so the asset store's one line says why and no half-built car is left behind.
+    {
+        bool corner[4] = {};
+        for (const auto& tw : t.wheels) corner[(tw.position.z >= 0.0f ? 0 : 2) + (tw.position.x >= 0.0f ? 0 : 1)] = true;
+        if (!(corner[0] && corner[1] && corner[2] && corner[3]))
+            throw std::runtime_error("traffic car " + t.name +
+                                     ": wheelsTransforms absent in inspector (needs four wheels: FR, FL, BR, BL)");
+    }
     SceneObject* root = platform::Assets::CreateRoot(t.name, params);
     root->tag = "Car";
     root->SetActive(false);
@@ -115,8 +124,10 @@ SceneObject* TrafficCarPrefab::Build(const CarTemplate& t, bool navigation, cons
         s.brakePower = t.traffic->brakePower;
         s.limitSpeed = t.traffic->limitSpeed;
     }
-    if (!car->Configure(t))
+    if (!car->Configure(t)) {
+        SceneObject::Destroy(root);
         throw std::runtime_error("traffic car " + t.name + ": wheelsTransforms absent (needs four wheels)");
+    }
 
     const float tailZ = shape.tailZ - 0.02f;
     car->BreakLight = Lamps("BreakLight", root->transform(),

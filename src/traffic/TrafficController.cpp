@@ -130,12 +130,10 @@ void TrafficController::InitalizeCars() {
         platform::InstantiateParams params;
         params.parent = &transform();
         auto op = platform::Assets::InstantiateAsync(address, params);
-        op->OnCompleted([self, op, address](platform::AsyncOperation&) {
+        op->OnCompleted([self, op](platform::AsyncOperation&) {
+            // A copy that could not be made was reported by the asset store: one line, and one car fewer.
             SceneObject* object = op->result.Get();
-            if (!object) {
-                platform::Log::Error("Traffic: car " + address + " not made: " + op->error());
-                return;
-            }
+            if (!object) return;
             TrafficController* owner = self.Get();
             auto* car = object->GetComponent<TrafficAICar>();
             if (!owner || !car) {

@@ -262,6 +262,35 @@ TEST_F(TrafficCarFixture, PreparingWithoutWheelsOrBodySaysWhy) {
     EXPECT_THROW(Zebrik::Traffic::TrafficCarPrefab::Build(three, false, {}), std::runtime_error);
 }
 
+TEST_F(TrafficCarFixture, AThreeWheelTemplateFailsEachCopyWithOneLineAndLeavesFewerCars) {
+    std::string error;
+    const auto t = vehicle::CarTemplate::LoadFile("cars/traffic/Saloon.json", error);
+    ASSERT_TRUE(t) << error;
+    vehicle::CarTemplate three = *t;
+    three.wheels.resize(3);
+    platform::Assets::RegisterPrefab("test/ThreeWheeler", [three](const platform::InstantiateParams& params) {
+        return Zebrik::Traffic::TrafficCarPrefab::Build(three, false, params);
+    });
+    const std::size_t copiesBefore = platform::Assets::LiveCopies();
+    controller->aiCars = {"test/ThreeWheeler"};
+    controller->navCar.clear();
+    controller->isInitalized = false;
+    platform::LogCapture log;
+    Frames(10);
+    ASSERT_TRUE(controller->isInitalized);
+    EXPECT_EQ(controller->createdCars, 0);
+    EXPECT_TRUE(controller->activeCarList.empty());
+    EXPECT_TRUE(controller->pooledCars.empty());
+    EXPECT_EQ(platform::Assets::LiveCopies(), copiesBefore);
+    const auto lines = log.Lines();
+    ASSERT_EQ(lines.size(), std::size_t(Zebrik::Traffic::TrafficController::kTrafficCars)) << "one line per failed copy";
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("test/ThreeWheeler"), std::string::npos) << line;
+        EXPECT_NE(line.find("wheelsTransforms absent in inspector"), std::string::npos) << line;
+    }
+    EXPECT_EQ(controller->transform().childCount(), 0u) << "no half-built copy is left under the controller";
+}
+
 TEST_F(TrafficCarFixture, AReusedCarStartsClean) {
     std::vector<Vec3> nodes;
     for (int i = 0; i <= 4; ++i) nodes.push_back({0, 0, 50.0f * float(i)});
