@@ -557,6 +557,14 @@ void TrafficAICar::SignalTurn(const std::vector<Vec3>& curve) {
     countTimeToSignal = 0.0f;
 }
 
+bool TrafficAICar::Probe(const Vec3& origin, const Vec3& direction, float length, RaycastHit& hit) const {
+    // The probes start just inside the nose, so they can never meet the car's own body from outside:
+    // the world skips it instead of testing the ray against the hull on every step.
+    if (myRigidbody && myRigidbody->inWorld())
+        return Physics::Raycast(origin, direction, length, hit, kRaycastMask, *myRigidbody);
+    return Physics::Raycast(origin, direction, length, hit, kRaycastMask);
+}
+
 Vec3 TrafficAICar::RayMid() const {
     if (mRayC1 && mRayC2) return (mRayC1->position() + mRayC2->position()) * 0.5f;
     return transform().position();
@@ -566,9 +574,8 @@ void TrafficAICar::CheckAheadOfCar() {
     if (!mRayC1 || !mRayC2) return;
     RaycastHit hit;
     const Vec3 forward = mRayC1->forward();
-    const bool any = Physics::Raycast(RayMid(), forward, kAheadRay, hit, kRaycastMask) ||
-                     Physics::Raycast(mRayC1->position(), forward, kAheadSideRay, hit, kRaycastMask) ||
-                     Physics::Raycast(mRayC2->position(), mRayC2->forward(), kAheadSideRay, hit, kRaycastMask);
+    const bool any = Probe(RayMid(), forward, kAheadRay, hit) || Probe(mRayC1->position(), forward, kAheadSideRay, hit) ||
+                     Probe(mRayC2->position(), mRayC2->forward(), kAheadSideRay, hit);
     if (!any || !hit.collider) {
         behind = nullptr;
         return;
@@ -584,9 +591,9 @@ float TrafficAICar::FixedRaycasts() {
     if (!mRayC1 || !mRayC2) return 0.0f;
     const float length = speed < 3.0f ? kProbeSlow : kProbeFast;
     RaycastHit hit;
-    const bool any = Physics::Raycast(RayMid(), mRayC1->forward(), length, hit, kRaycastMask) ||
-                     Physics::Raycast(mRayC1->position(), mRayC1->forward(), length, hit, kRaycastMask) ||
-                     Physics::Raycast(mRayC2->position(), mRayC2->forward(), length, hit, kRaycastMask);
+    const bool any = Probe(RayMid(), mRayC1->forward(), length, hit) ||
+                     Probe(mRayC1->position(), mRayC1->forward(), length, hit) ||
+                     Probe(mRayC2->position(), mRayC2->forward(), length, hit);
     if (!any || !hit.collider) return 0.0f;
     SceneObject& other = OwnerOf(*hit.collider);
     lastHitRaycast = &other;

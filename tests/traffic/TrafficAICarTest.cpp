@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/WheelCollider.h"
 
 namespace torvalo::test {
@@ -148,6 +149,38 @@ TEST_F(TrafficCarTest, BrakesBehindAStoppedCar) {
     EXPECT_EQ(car->behind.Get(), stopped);
     EXPECT_GT(car->transform().position().z, 50.0f) << "stopped far short";
     EXPECT_LT(car->transform().position().z, 70.0f - 2.2f - 2.0f) << "ran into the car ahead";
+}
+
+// The probes skip the car's own body; from just inside the nose they never met it, so every probe
+// finds what a plain ray finds: another car ahead near or far, in or beside the lane, or nothing.
+TEST_F(TrafficCarTest, ProbesPassingTheOwnBodyFindWhatPlainRaysFind) {
+    Road* road = MakeRoad("straight", {0, 0, 0}, {{0, 0, 0}, {0, 0, 200}, {0, 0, 400}});
+    TrafficAICar* car = Drive(*road);
+    auto* other = platform::SceneObject::Create("OtherCar");
+    other->tag = "Car";
+    other->AddComponent<platform::BoxCollider>()->SetSize({1.8f, 1.6f, 4.4f});
+    RunFor(2);  // moving, the body turned a little by its springs
+    const Vec3 nose = car->mRayC1->position();
+    int hits = 0;
+    for (const Vec3& offset : {Vec3(0, 0, 3), Vec3(0, 0, 5.5f), Vec3(0, 0, 9), Vec3(1.1f, 0, 4), Vec3(-1.4f, 0, 4),
+                               Vec3(0, 0, -8), Vec3(0, 0, 40)}) {
+        other->transform().SetPosition({road->offset + offset.x, 1.0f, nose.z + 2.2f + offset.z});
+        platform::Physics::SyncTransforms();
+        const Vec3 mid = (car->mRayC1->position() + car->mRayC2->position()) * 0.5f;
+        for (const Vec3& from : {mid, car->mRayC1->position(), car->mRayC2->position()})
+            for (float length : {5.0f, 7.0f, 12.0f}) {
+                platform::RaycastHit plain, passing;
+                const bool a = platform::Physics::Raycast(from, car->mRayC1->forward(), length, plain, TrafficAICar::kRaycastMask);
+                const bool b = platform::Physics::Raycast(from, car->mRayC1->forward(), length, passing,
+                                                          TrafficAICar::kRaycastMask, *car->myRigidbody);
+                ASSERT_EQ(a, b) << offset.x << "," << offset.z << " over " << length;
+                if (!a) continue;
+                ++hits;
+                EXPECT_EQ(plain.collider, passing.collider);
+                EXPECT_FLOAT_EQ(plain.distance, passing.distance);
+            }
+    }
+    EXPECT_GT(hits, 0) << "the car ahead was in reach of some probes";
 }
 
 TEST_F(TrafficCarTest, DeadEndHandsTheCarBack) {

@@ -49,6 +49,15 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     return w && w->Raycast(origin, direction, maxDistance, MakeFilter(layerMask, includeTriggers), hit);
 }
 
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                      std::uint32_t layerMask, const Rigidbody& ignored) {
+    PhysicsWorld* w = PhysicsWorld::Get();
+    if (!w) return false;
+    PhysicsWorld::Filter filter = MakeFilter(layerMask, false);
+    filter.ignore = PhysicsWorld::RecordOf(ignored);
+    return w->Raycast(origin, direction, maxDistance, filter, hit);
+}
+
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, std::uint32_t layerMask,
                       bool includeTriggers) {
     RaycastHit hit;

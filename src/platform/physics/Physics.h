@@ -13,6 +13,7 @@
 namespace platform {
 
 class Collider;
+class Rigidbody;
 
 class Physics {
 public:
@@ -38,6 +39,10 @@ public:
                         std::uint32_t layerMask = kAllLayers, bool includeTriggers = false);
     static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                         std::uint32_t layerMask = kAllLayers, bool includeTriggers = false);
+    /// Nearest hit of a ray that passes through one body's own colliders (a probe cast from inside
+    /// the body it belongs to).
+    static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
+                        std::uint32_t layerMask, const Rigidbody& ignored);
     /// Every hit of a ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                                               std::uint32_t layerMask = kAllLayers, bool includeTriggers = false);

@@ -1636,6 +1636,8 @@ void PhysicsWorld::CastRay(const Vec3& origin, const Vec3& unit, float distance,
     }
 }
 
+const BodyRecord* PhysicsWorld::RecordOf(const Rigidbody& body) { return body.record_; }
+
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, float distance, const Filter& filter, RaycastHit& hit,
                            ColliderRecord** record) {
     Vec3 unit;

@@ -135,6 +135,8 @@ public:
         bool triggers = false;
         const BodyRecord* ignore = nullptr;
     };
+    /// The body's record (null while it is out of the world).
+    static const BodyRecord* RecordOf(const Rigidbody& body);
     bool Raycast(const Vec3& origin, const Vec3& dir, float distance, const Filter& filter, RaycastHit& hit,
                  ColliderRecord** record = nullptr);
     std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& dir, float distance, const Filter& filter);
