@@ -13,6 +13,7 @@
 #include "content/MapLoadError.h"
 #include "data/GameDataFault.h"
 #include "content/MapLoader.h"
+#include "content/MapSceneBreakable.h"
 #include "content/MapSceneCell.h"
 #include "content/MapSceneLayers.h"
 #include "content/MapScenePalette.h"
@@ -26,6 +27,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/Light.h"
@@ -363,7 +365,7 @@ void BuildGround(Plan& plan) {
 void BuildCell(Plan& plan, int index) {
     MapSceneCell* cell = plan.Cell(index);
     SceneObject* cellObject = &cell->sceneObject();
-    MeshBuilder statics, trees, lampGlow, windows;
+    MeshBuilder statics, trees, lampGlow, windows, roofDetails;
     // Decorations are switched a few groups a frame: each set is cut into squares of the cell.
     constexpr int kGroups = Plan::kGroupsPerSide * Plan::kGroupsPerSide;
     std::array<MeshBuilder, kGroups> decorations, highImpact;
@@ -379,6 +381,7 @@ void BuildCell(Plan& plan, int index) {
         MapSceneShapes::AddVisual(target, *p);
         if (p->kind == PrimitiveKind::Lamp) MapSceneShapes::AddLampGlow(lampGlow, *p);
         MapSceneShapes::AddLitWindows(windows, *p);
+        MapSceneShapes::AddRoofDetails(roofDetails, *p);
         if (!p->collider) continue;
         const bool ownCollider = !p->surface.empty() &&
                                  (p->kind == PrimitiveKind::Ramp || p->kind == PrimitiveKind::Container ||
@@ -432,8 +435,27 @@ void BuildCell(Plan& plan, int index) {
         statics.SetColor(road);
         statics.AddPlane(half * 2.0f + 1.0f, half * 2.0f + 1.0f);
     }
-    for (const MapBreakable* k : plan.breakables[std::size_t(index)])
-        MapSceneShapes::AddBreakable(decorations[std::size_t(plan.GroupOf(*cell, k->transform.position))], *k);
+    // Breakables are objects of their own (each flies off on its own when hit), kinematic and a
+    // trigger until then, on the trigger layer so the cars' wheels never stand on them.
+    SceneObject* breakables = nullptr;
+    for (const MapBreakable* k : plan.breakables[std::size_t(index)]) {
+        if (!breakables) cell->breakables = breakables = Child("Breakables", cellObject);
+        SceneObject* o = Child(k->id, breakables);
+        Place(o, k->transform);
+        o->SetLayer(MapSceneLayers::kTriggers);
+        MapBreakable local = *k;
+        local.transform = MapTransform{};
+        MeshBuilder shape;
+        MapSceneShapes::AddBreakable(shape, local);
+        AddRenderer(o, shape, plan.materials.scenery, true);
+        auto* box = o->AddComponent<platform::BoxCollider>();
+        box->SetSize(k->size);
+        box->SetTrigger(true);
+        auto* body = o->AddComponent<platform::Rigidbody>();
+        body->SetMass(k->mass);
+        body->SetIsKinematic(true);
+        o->AddComponent<MapSceneBreakable>()->record = *k;
+    }
     SceneObject* lights = nullptr;
     for (const MapTrafficLight* l : plan.trafficLights[std::size_t(index)]) {
         MapSceneShapes::AddTrafficLight(statics, *l);
@@ -469,6 +491,10 @@ void BuildCell(Plan& plan, int index) {
         cell->lampGlow = Child("LampGlow", cellObject);
         AddRenderer(cell->lampGlow, lampGlow, plan.materials.lampGlow, false);
         cell->lampGlow->GetComponent<platform::MeshRenderer>()->SetEnabled(false);  // daylight
+    }
+    if (roofDetails.vertexCount() > 0) {
+        cell->roofDetails = Child("RoofDetails", cellObject);
+        AddRenderer(cell->roofDetails, roofDetails, plan.materials.scenery, true);
     }
     if (windows.vertexCount() > 0) {
         cell->windows = Child("Windows", cellObject);

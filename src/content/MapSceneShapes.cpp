@@ -109,9 +109,6 @@ void AddBuilding(MeshBuilder& b, const MapPrimitive& p, const Mat4& base) {
                 Box(b, base, {0, y, 0}, {s.x + 0.08f, floorH * 0.45f, s.z + 0.08f}, window);
             }
         }
-        if (s.y > 24.0f) {  // a plant room on top of towers
-            Box(b, base, {s.x * 0.15f, s.y / 2 + 1.2f, -s.z * 0.1f}, {s.x * 0.35f, 2.4f, s.z * 0.3f}, roof);
-        }
     } else if (p.style == "shop") {
         static const char* kAwnings[] = {"container_red", "container_green", "container_blue", "paint_yellow"};
         const Vec4 awning = MapScenePalette::Colour(kAwnings[std::hash<std::string>{}(p.id) % 4]);
@@ -428,6 +425,25 @@ void MapSceneShapes::AddBreakable(MeshBuilder& b, const MapBreakable& k) {
         Box(b, base, {0, s.y * 0.35f, 0}, {s.x, s.y * 0.3f, 0.05f}, colour);
     } else {
         Box(b, base, {0, 0, 0}, s, colour);
+    }
+}
+
+void MapSceneShapes::AddRoofDetails(MeshBuilder& b, const MapPrimitive& p) {
+    if (p.kind != PrimitiveKind::Building || (p.style != "office" && p.style != "apartment")) return;
+    const Vec3 s = p.size;
+    const Mat4 base = Placement(p.transform);
+    const Vec4 roof = MapScenePalette::Colour(p.trimMaterial.empty() ? "roof_tar" : p.trimMaterial);
+    const Vec4 metal = MapScenePalette::Colour("metal_grey");
+    const float top = s.y / 2;
+    if (s.y > 24.0f) {  // a plant room and a mast on top of towers
+        Box(b, base, {s.x * 0.15f, top + 1.2f, -s.z * 0.1f}, {s.x * 0.35f, 2.4f, s.z * 0.3f}, roof);
+        Cylinder(b, base, {-s.x * 0.25f, top + 3.0f, s.z * 0.25f}, 0.12f, 6.0f, 6, metal);
+    }
+    // Air-conditioning units along the roof.
+    const int units = std::clamp(int(s.x / 6.0f), 1, 4);
+    for (int i = 0; i < units; ++i) {
+        const float x = -s.x / 2 + s.x * (float(i) + 0.5f) / float(units);
+        Box(b, base, {x, top + 0.45f, s.z * 0.3f}, {1.4f, 0.9f, 1.0f}, metal);
     }
 }
 

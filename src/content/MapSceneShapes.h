@@ -36,6 +36,9 @@ struct MapSceneShapes {
     /// A breakable prop, drawn in its style.
     static void AddBreakable(platform::MeshBuilder& builder, const MapBreakable& breakable);
     /// A traffic light on its pole, facing along its yaw.
+    /// Roof plant, masts and air-conditioning units of office and apartment blocks (drawn from
+    /// the highest quality only).
+    static void AddRoofDetails(platform::MeshBuilder& builder, const MapPrimitive& building);
     /// The windows of an office or apartment block that are lit by night (about a third, chosen by
     /// the building's id, so a block looks the same every night); nothing for other buildings.
     static void AddLitWindows(platform::MeshBuilder& builder, const MapPrimitive& building);

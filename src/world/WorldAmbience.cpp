@@ -3,7 +3,10 @@
 #include <optional>
 
 #include "content/MapScene.h"
+#include "content/MapSceneBreakable.h"
 #include "content/MapSceneCell.h"
+#include "world/DisableIfQuality.h"
+#include "world/SceneryBreakable.h"
 #include "game/CityMap.h"
 #include "platform/render/MeshRenderer.h"
 #include "world/MapNightLights.h"
@@ -30,6 +33,10 @@ namespace torvalo {
 namespace {
 
 std::optional<platform::EventToken> loadedToken;
+/// The lowest quality that shows the map's breakables.
+constexpr DeviceRating kBreakablesFrom = DeviceRating::Low;
+/// The lowest quality that shows the roof details.
+constexpr DeviceRating kRoofDetailsFrom = DeviceRating::High;
 std::vector<DayNightController::CycleSceneValues> ramps;
 
 std::vector<DayNightController::CycleSceneValues> ToSceneValues(const std::vector<DayNightRamps>& list) {
@@ -89,10 +96,30 @@ void AttachLamps(MapScene& built, MapBase* map) {
     }
 }
 
+/// The breakables fly off when hit; weak devices leave them out, and only the best shows the roof details.
+void AttachScenery(MapScene& built) {
+    for (MapSceneCell* cell : built.cells) {
+        if (!cell || !cell->breakables) continue;
+        for (auto* marker : cell->breakables->GetComponentsInChildren<MapSceneBreakable>(true)) {
+            const MapBreakable& k = marker->record;
+            auto* breakable = marker->sceneObject().AddComponent<SceneryBreakable>();
+            breakable->forceMultiplier = k.forceMultiplier;
+            breakable->playHitEffect = k.playHitEffect;
+            breakable->canRestart = k.canRestart;
+        }
+        cell->breakables->AddComponent<DisableIfQuality>()->minRating = kBreakablesFrom;
+    }
+    for (MapSceneCell* cell : built.cells)
+        if (cell && cell->roofDetails) cell->roofDetails->AddComponent<DisableIfQuality>()->minRating = kRoofDetailsFrom;
+}
+
 /// A map scene: its sun turns with the cycle, its sky follows the time of day.
 void AttachMap(platform::Scene& scene, platform::SceneObject& root) {
     auto* map = root.GetComponent<MapBase>();
-    if (auto* built = root.GetComponent<MapScene>()) AttachLamps(*built, map);
+    if (auto* built = root.GetComponent<MapScene>()) {
+        AttachLamps(*built, map);
+        AttachScenery(*built);
+    }
     if (map && platform::RenderSettings::skybox) {
         auto& materials = map->dayNightMaterials;
         if (std::find(materials.begin(), materials.end(), platform::RenderSettings::skybox) == materials.end())

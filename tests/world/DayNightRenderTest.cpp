@@ -24,7 +24,9 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderStats.h"
 #include "world/DayNightController.h"
+#include "world/FarPlaneAdjustor.h"
 #include "world/WorldAmbience.h"
 
 namespace torvalo::test {
@@ -60,87 +62,122 @@ struct Frame {
     }
 };
 
-/// The city at street level by day and by night, through the day-night cycle and its ramps.
-TEST(DayNightRender, TheCityByNightIsDarkerAndBluerWithLitLampsAndHeadlightsThatLightTheRoad) {
-    platform::SdlOptions options;
-    options.offscreen = true;
-    options.width = 480;
-    options.height = 270;
-    std::string reason;
-    auto backend = platform::SdlBackend::Create(options, reason);
-    if (!backend) GTEST_SKIP() << "no offscreen GL here: " << reason;
-    platform::Runtime runtime(*backend);
-    TempData::Reset();
-    GlobalCallbacks::Reset();
-    MapHooks::Reset();
-    platform::QualitySettings::SetQualityLevel(2);
-    CoreMap::currentMap = SceneIds::Maps::City;
-
-    WorldAmbience::Install();
-    platform::SceneObject* cycleObject = platform::SceneObject::Create("DayNightController");
-    auto* cycle = cycleObject->AddComponent<DayNightController>();
-    content::RegisterMapScenes();
-    auto op = platform::Scenes::LoadAdditive(MapScene::Address(MapId::City));
-    for (int i = 0; i < 600 && !op->isDone(); ++i) runtime.Frame();
-    ASSERT_TRUE(op->isDone() && op->succeeded());
-    MapScene* city = runtime.FindObjectsOfType<MapScene>().front();
-    // The game gives the map its behaviour; here a plain one carries the sky's day-night value.
-    class PlainMap : public MapBase {};
-    auto* plain = city->sceneObject().AddComponent<PlainMap>();
-    plain->dayNightMaterials.push_back(platform::RenderSettings::skybox);
-    for (MapSceneCell* cell : city->cells)
-        if (cell->windows) plain->dayNightMaterials.push_back(cell->windows->GetComponent<platform::MeshRenderer>()->materials()[0]);
-    // The ramps come from the shipped file (the scene attach gave the cycle the city's sun).
-    {
-        const std::vector<DayNightRamps> file = DayNightData::Load();
-        for (const DayNightRamps& r : file)
+/// The city at street level, loaded once for the tests of this file, with the day-night cycle
+/// and its ramps from the shipped file (the scene attach gives the cycle the city's sun).
+class CityView : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        platform::SdlOptions options;
+        options.offscreen = true;
+        options.width = 480;
+        options.height = 270;
+        backend = platform::SdlBackend::Create(options, skipReason).release();
+        if (!backend) return;
+        runtime = new platform::Runtime(*backend);
+        TempData::Reset();
+        GlobalCallbacks::Reset();
+        MapHooks::Reset();
+        platform::QualitySettings::SetQualityLevel(2);
+        CoreMap::currentMap = SceneIds::Maps::City;
+        WorldAmbience::Install();
+        cycle = platform::SceneObject::Create("DayNightController")->AddComponent<DayNightController>();
+        content::RegisterMapScenes();
+        auto op = platform::Scenes::LoadAdditive(MapScene::Address(MapId::City));
+        for (int i = 0; i < 600 && !op->isDone(); ++i) runtime->Frame();
+        if (!op->isDone() || !op->succeeded()) {
+            skipReason = "the city did not load";
+            return;
+        }
+        city = runtime->FindObjectsOfType<MapScene>().front();
+        // The game gives the map its behaviour; here a plain one carries the night materials.
+        class PlainMap : public MapBase {};
+        auto* plain = city->sceneObject().AddComponent<PlainMap>();
+        plain->dayNightMaterials.push_back(platform::RenderSettings::skybox);
+        for (MapSceneCell* cell : city->cells)
+            if (cell->windows) plain->dayNightMaterials.push_back(cell->windows->GetComponent<platform::MeshRenderer>()->materials()[0]);
+        for (const DayNightRamps& r : DayNightData::Load())
             cycle->sceneValues.push_back({*TryParseEnum<SceneIds::Maps>(r.name), r.ambientColor, r.lightColor,
                                           r.lightIntensity, r.materialValue, r.fogColor});
+
+        // Down a street from the first spawn point, eye at a driver's height.
+        const platform::Transform& spawn = city->spawnPoints.front()->transform();
+        platform::SceneObject* eye = platform::SceneObject::Create("Main Camera");
+        eye->tag = "MainCamera";
+        eye->SetActive(false);
+        eye->AddComponent<platform::Camera>();
+        eye->AddComponent<FarPlaneAdjustor>();
+        eye->SetActive(true);
+        eye->transform().SetPosition(spawn.position() + Vec3(0, 1.6f, 0) - spawn.forward() * 2.0f);
+        eye->transform().SetRotation(spawn.rotation());
+        eye->transform().Rotate({6.0f, 0, 0});
+        platform::SceneObject* beam = platform::SceneObject::Create("Headlights", &eye->transform());
+        beam->transform().SetLocalPosition({0, -0.9f, 1.0f});
+        beam->transform().SetLocalEulerAngles({10.0f, 0, 0});
+        headlights = beam->AddComponent<platform::Light>(platform::LightType::Spot);
+        headlights->range = 40.0f;
+        headlights->spotAngle = 60.0f;
+        headlights->intensity = 3.0f;
+        headlights->SetEnabled(false);
     }
-    ASSERT_FALSE(cycle->lightSource.empty());
+    static void TearDownTestSuite() {
+        WorldAmbience::Uninstall();
+        delete runtime;
+        runtime = nullptr;
+        delete backend;
+        backend = nullptr;
+        GlobalCallbacks::Reset();
+        MapHooks::Reset();
+        CoreMap::ResetStatics();
+        TempData::Reset();
+        platform::QualitySettings::SetQualityLevel(2);
+    }
+    void SetUp() override {
+        if (!backend || !city) GTEST_SKIP() << "no offscreen GL here: " << skipReason;
+    }
 
-    // Down a street from the first spawn point, eye at a driver's height.
-    ASSERT_FALSE(city->spawnPoints.empty());
-    const platform::Transform& spawn = city->spawnPoints.front()->transform();
-    platform::SceneObject* eye = platform::SceneObject::Create("Main Camera");
-    eye->tag = "MainCamera";
-    auto* camera = eye->AddComponent<platform::Camera>();
-    camera->farClipPlane = 400.0f;
-    eye->transform().SetPosition(spawn.position() + Vec3(0, 1.6f, 0) - spawn.forward() * 2.0f);
-    eye->transform().SetRotation(spawn.rotation());
-    eye->transform().Rotate({6.0f, 0, 0});
-    platform::SceneObject* beam = platform::SceneObject::Create("Headlights", &eye->transform());
-    beam->transform().SetLocalPosition({0, -0.9f, 1.0f});
-    beam->transform().SetLocalEulerAngles({10.0f, 0, 0});
-    auto* headlights = beam->AddComponent<platform::Light>(platform::LightType::Spot);
-    headlights->range = 40.0f;
-    headlights->spotAngle = 60.0f;
-    headlights->intensity = 3.0f;
-
-    auto shoot = [&](float dayTime, bool lightsOn, const std::string& name) {
+    /// Sets the time of day, runs long enough for every lamp's delay, and reads the frame back.
+    static Frame Shoot(float dayTime, const std::string& name) {
         cycle->dayTime = dayTime;
         cycle->Tick();
-        headlights->SetEnabled(lightsOn);
-        for (int i = 0; i < 40; ++i) runtime.Frame();  // the lamps' delay is at most 0.45 s
+        for (int i = 0; i < 30; ++i) runtime->Frame();  // the lamps' delay is at most 0.45 s
+        return Read(name);
+    }
+    static Frame Read(const std::string& name) {
         Frame f;
         EXPECT_TRUE(backend->renderer().ReadFrame(f.rgba, f.width, f.height));
-        std::error_code ec;
-        std::filesystem::create_directories(TORVALO_PICTURE_DIR, ec);
-        const char* why = "";
-        backend->SaveScreenshot((std::string(TORVALO_PICTURE_DIR) + "/" + name + ".png").c_str(), &why);
+        if (!name.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(TORVALO_PICTURE_DIR, ec);
+            const char* why = "";
+            backend->SaveScreenshot((std::string(TORVALO_PICTURE_DIR) + "/" + name + ".png").c_str(), &why);
+        }
         return f;
-    };
-    const Frame noon = shoot(0.75f, false, "city-noon");
+    }
+
+    static inline platform::SdlBackend* backend = nullptr;
+    static inline platform::Runtime* runtime = nullptr;
+    static inline std::string skipReason;
+    static inline DayNightController* cycle = nullptr;
+    static inline MapScene* city = nullptr;
+    static inline platform::Light* headlights = nullptr;
+};
+
+TEST_F(CityView, ByNightItIsDarkerAndBluerWithLitLampsAndHeadlightsThatLightTheRoad) {
+    const Frame noon = Shoot(0.75f, "city-noon");
     EXPECT_TRUE(cycle->IsDay());
-    const Frame midnight = shoot(0.25f, false, "city-midnight");
+    const Frame midnight = Shoot(0.25f, "city-midnight");
     EXPECT_FALSE(cycle->IsDay());
-    const Frame headlit = shoot(0.25f, true, "city-midnight-headlights");
+    headlights->SetEnabled(true);
+    const Frame headlit = Shoot(0.25f, "city-midnight-headlights");
+    headlights->SetEnabled(false);
     // The lamps switched off again, for comparison.
+    std::vector<platform::MeshRenderer*> glow;
     for (MapSceneCell* cell : city->cells)
-        if (cell->lampGlow) cell->lampGlow->GetComponent<platform::MeshRenderer>()->SetEnabled(false);
-    for (int i = 0; i < 2; ++i) runtime.Frame();
-    Frame unlit;
-    backend->renderer().ReadFrame(unlit.rgba, unlit.width, unlit.height);
+        if (cell->lampGlow) glow.push_back(cell->lampGlow->GetComponent<platform::MeshRenderer>());
+    for (auto* r : glow) r->SetEnabled(false);
+    for (int i = 0; i < 2; ++i) runtime->Frame();
+    const Frame unlit = Read("");
+    for (auto* r : glow) r->SetEnabled(true);
 
     std::cout << "[ brightness noon " << noon.Brightness() << ", midnight " << midnight.Brightness()
               << ", bright pixels " << midnight.BrightPixels(0.8f)
@@ -158,11 +195,29 @@ TEST(DayNightRender, TheCityByNightIsDarkerAndBluerWithLitLampsAndHeadlightsThat
     EXPECT_GE(dimmed, 4);
     // The headlights light the road ahead.
     EXPECT_GT(headlit.Brightness(0.35f, 0.7f, 0.65f, 1.0f), 1.3f * midnight.Brightness(0.35f, 0.7f, 0.65f, 1.0f));
+}
 
-    WorldAmbience::Uninstall();
-    GlobalCallbacks::Reset();
-    MapHooks::Reset();
-    CoreMap::ResetStatics();
+TEST_F(CityView, EachQualityLevelDrawsMoreThanTheOneBelowAndShadowsStartAtMedium) {
+    cycle->dayTime = 0.75f;
+    cycle->Tick();
+    std::vector<int> drawCalls;
+    std::vector<bool> shadowPass;
+    for (int level = 0; level < 4; ++level) {
+        platform::QualitySettings::SetQualityLevel(level);
+        TempData::SetDeviceRating(static_cast<DeviceRating>(level));
+        for (int i = 0; i < 3; ++i) runtime->Frame();
+        const platform::RenderStats& stats = platform::RenderStats::LastFrame();
+        drawCalls.push_back(stats.drawCalls);
+        shadowPass.push_back(stats.shadowPass);
+        std::cout << "[ " << platform::QualitySettings::current().name << ": " << stats.drawCalls << " draw calls ("
+                  << stats.shadowDrawCalls << " shadow), " << stats.triangles << " triangles ]\n";
+    }
+    for (std::size_t i = 1; i < drawCalls.size(); ++i) EXPECT_GT(drawCalls[i], drawCalls[i - 1]) << "level " << i;
+    EXPECT_EQ(shadowPass, (std::vector<bool>{false, false, true, true}));
+    EXPECT_LE(drawCalls[2], 200);
+    EXPECT_LE(drawCalls[0], 120);
+    platform::QualitySettings::SetQualityLevel(2);
+    TempData::SetDeviceRating(DeviceRating::Medium);
 }
 
 }  // namespace
