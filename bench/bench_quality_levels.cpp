@@ -22,6 +22,7 @@
 #include "world/DayNightController.h"
 #include "world/FarPlaneAdjustor.h"
 #include "world/WorldAmbience.h"
+#include "support/CityStreetView.h"
 
 using namespace torvalo;
 
@@ -48,26 +49,13 @@ City& TheCity() {
         CoreMap::currentMap = SceneIds::Maps::City;
         WorldAmbience::Install();
         c.cycle = platform::SceneObject::Create("DayNightController")->AddComponent<DayNightController>();
-        for (const DayNightRamps& r : DayNightData::Load())
-            c.cycle->sceneValues.push_back({*TryParseEnum<SceneIds::Maps>(r.name), r.ambientColor, r.lightColor,
-                                            r.lightIntensity, r.materialValue, r.fogColor});
-        content::RegisterMapScenes();
-        auto op = platform::Scenes::LoadAdditive(MapScene::Address(MapId::City));
-        for (int i = 0; i < 600 && !op->isDone(); ++i) c.runtime->Frame();
-        if (!op->succeeded()) {
+        c.cycle->sceneValues = WorldAmbience::SceneValuesOf(DayNightData::Load());
+        const MapScene* map = torvalo::test::LoadCity(*c.runtime);
+        if (!map) {
             c.error = "the city did not load";
             return c;
         }
-        const MapScene* map = c.runtime->FindObjectsOfType<MapScene>().front();
-        const platform::Transform& spawn = map->spawnPoints.front()->transform();
-        platform::SceneObject* eye = platform::SceneObject::Create("Main Camera");
-        eye->tag = "MainCamera";
-        eye->SetActive(false);
-        eye->AddComponent<platform::Camera>();
-        eye->AddComponent<FarPlaneAdjustor>();
-        eye->SetActive(true);
-        eye->transform().SetPosition(spawn.position() + platform::Vec3(0, 1.6f, 0));
-        eye->transform().SetRotation(spawn.rotation());
+        torvalo::test::StreetCamera(*map);
         return c;
     }();
     return city;

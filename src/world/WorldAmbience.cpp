@@ -39,14 +39,6 @@ constexpr DeviceRating kBreakablesFrom = DeviceRating::Low;
 constexpr DeviceRating kRoofDetailsFrom = DeviceRating::High;
 std::vector<DayNightController::CycleSceneValues> ramps;
 
-std::vector<DayNightController::CycleSceneValues> ToSceneValues(const std::vector<DayNightRamps>& list) {
-    std::vector<DayNightController::CycleSceneValues> out;
-    for (const DayNightRamps& r : list)
-        out.push_back({TryParseEnum<SceneIds::Maps>(r.name).value_or(SceneIds::Maps::NotSet), r.ambientColor,
-                       r.lightColor, r.lightIntensity, r.materialValue, r.fogColor});
-    return out;
-}
-
 /// Every camera and virtual camera under an object draws as far as the quality allows.
 void AdjustFarPlanes(platform::SceneObject& o) {
     // Each adjustor takes the cameras of its own object as it wakes.
@@ -136,6 +128,14 @@ void AttachMap(platform::Scene& scene, platform::SceneObject& root) {
 
 }  // namespace
 
+std::vector<DayNightController::CycleSceneValues> WorldAmbience::SceneValuesOf(const std::vector<DayNightRamps>& list) {
+    std::vector<DayNightController::CycleSceneValues> out;
+    for (const DayNightRamps& r : list)
+        out.push_back({TryParseEnum<SceneIds::Maps>(r.name).value_or(SceneIds::Maps::NotSet), r.ambientColor,
+                       r.lightColor, r.lightIntensity, r.materialValue, r.fogColor});
+    return out;
+}
+
 void WorldAmbience::Attach(platform::Scene& scene) {
     if (scene.name() == CoreScene::kAddress) {
         AttachCore(scene);
@@ -149,7 +149,7 @@ void WorldAmbience::Attach(platform::Scene& scene) {
 
 void WorldAmbience::Install(const std::string& rampsAddress) {
     if (loadedToken) return;
-    ramps = ToSceneValues(DayNightData::Load(rampsAddress));
+    ramps = SceneValuesOf(DayNightData::Load(rampsAddress));
     DayNightController::RegisterScriptValues();
     WorldController::onCarAttached = [](vehicle::VehicleManager& car) { AdjustFarPlanes(car.sceneObject()); };
     // Traffic cars' head lamps follow the night toggle.

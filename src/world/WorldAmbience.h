@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/DayNightData.h"
+#include "world/DayNightController.h"
 
 namespace platform {
 class Scene;
@@ -18,6 +19,8 @@ struct WorldAmbience {
     static void Install(const std::string& rampsAddress = DayNightData::kAddress);
     /// Stops attaching (tests).
     static void Uninstall();
+    /// The cycle's ramps from the file's records.
+    static std::vector<DayNightController::CycleSceneValues> SceneValuesOf(const std::vector<DayNightRamps>& ramps);
     /// What Install does for one loaded scene.
     static void Attach(platform::Scene& scene);
 };

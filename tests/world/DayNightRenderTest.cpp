@@ -28,6 +28,7 @@
 #include "world/DayNightController.h"
 #include "world/FarPlaneAdjustor.h"
 #include "world/WorldAmbience.h"
+#include "support/CityStreetView.h"
 
 namespace torvalo::test {
 namespace {
@@ -81,35 +82,19 @@ protected:
         CoreMap::currentMap = SceneIds::Maps::City;
         WorldAmbience::Install();
         cycle = platform::SceneObject::Create("DayNightController")->AddComponent<DayNightController>();
-        content::RegisterMapScenes();
-        auto op = platform::Scenes::LoadAdditive(MapScene::Address(MapId::City));
-        for (int i = 0; i < 600 && !op->isDone(); ++i) runtime->Frame();
-        if (!op->isDone() || !op->succeeded()) {
+        city = LoadCity(*runtime);
+        if (!city) {
             skipReason = "the city did not load";
             return;
         }
-        city = runtime->FindObjectsOfType<MapScene>().front();
         // The game gives the map its behaviour; here a plain one carries the night materials.
         class PlainMap : public MapBase {};
         auto* plain = city->sceneObject().AddComponent<PlainMap>();
         plain->dayNightMaterials.push_back(platform::RenderSettings::skybox);
         for (MapSceneCell* cell : city->cells)
             if (cell->windows) plain->dayNightMaterials.push_back(cell->windows->GetComponent<platform::MeshRenderer>()->materials()[0]);
-        for (const DayNightRamps& r : DayNightData::Load())
-            cycle->sceneValues.push_back({*TryParseEnum<SceneIds::Maps>(r.name), r.ambientColor, r.lightColor,
-                                          r.lightIntensity, r.materialValue, r.fogColor});
-
-        // Down a street from the first spawn point, eye at a driver's height.
-        const platform::Transform& spawn = city->spawnPoints.front()->transform();
-        platform::SceneObject* eye = platform::SceneObject::Create("Main Camera");
-        eye->tag = "MainCamera";
-        eye->SetActive(false);
-        eye->AddComponent<platform::Camera>();
-        eye->AddComponent<FarPlaneAdjustor>();
-        eye->SetActive(true);
-        eye->transform().SetPosition(spawn.position() + Vec3(0, 1.6f, 0) - spawn.forward() * 2.0f);
-        eye->transform().SetRotation(spawn.rotation());
-        eye->transform().Rotate({6.0f, 0, 0});
+        cycle->sceneValues = WorldAmbience::SceneValuesOf(DayNightData::Load());
+        platform::SceneObject* eye = StreetCamera(*city);
         platform::SceneObject* beam = platform::SceneObject::Create("Headlights", &eye->transform());
         beam->transform().SetLocalPosition({0, -0.9f, 1.0f});
         beam->transform().SetLocalEulerAngles({10.0f, 0, 0});
