@@ -436,11 +436,15 @@ void BuildCell(Plan& plan, int index) {
         statics.AddPlane(half * 2.0f + 1.0f, half * 2.0f + 1.0f);
     }
     // Breakables are objects of their own (each flies off on its own when hit), kinematic and a
-    // trigger until then, on the trigger layer so the cars' wheels never stand on them.
-    SceneObject* breakables = nullptr;
+    // trigger until then, on the trigger layer so the cars' wheels never stand on them; standing,
+    // they are drawn merged by the cell's group.
+    MapSceneBreakableGroup* group = nullptr;
     for (const MapBreakable* k : plan.breakables[std::size_t(index)]) {
-        if (!breakables) cell->breakables = breakables = Child("Breakables", cellObject);
-        SceneObject* o = Child(k->id, breakables);
+        if (!group) {
+            cell->breakables = Child("Breakables", cellObject);
+            group = cell->breakables->AddComponent<MapSceneBreakableGroup>();
+        }
+        SceneObject* o = Child(k->id, cell->breakables);
         Place(o, k->transform);
         o->SetLayer(MapSceneLayers::kTriggers);
         MapBreakable local = *k;
@@ -448,6 +452,7 @@ void BuildCell(Plan& plan, int index) {
         MeshBuilder shape;
         MapSceneShapes::AddBreakable(shape, local);
         AddRenderer(o, shape, plan.materials.scenery, true);
+        o->GetComponent<platform::MeshRenderer>()->SetEnabled(false);
         auto* box = o->AddComponent<platform::BoxCollider>();
         box->SetSize(k->size);
         box->SetTrigger(true);
@@ -455,6 +460,12 @@ void BuildCell(Plan& plan, int index) {
         body->SetMass(k->mass);
         body->SetIsKinematic(true);
         o->AddComponent<MapSceneBreakable>()->record = *k;
+        group->members.emplace_back(o);
+    }
+    if (group) {
+        auto* merged = cell->breakables->AddComponent<platform::MeshRenderer>(std::shared_ptr<platform::Mesh>(), plan.materials.scenery);
+        merged->castShadows = true;
+        group->Rebuild();
     }
     SceneObject* lights = nullptr;
     for (const MapTrafficLight* l : plan.trafficLights[std::size_t(index)]) {

@@ -1,6 +1,7 @@
 #include "world/SceneryBreakable.h"
 
 #include <cmath>
+#include <utility>
 
 #include "data/TempData.h"
 #include "game/MapHooks.h"
@@ -30,7 +31,12 @@ void SceneryBreakable::OnTriggerEnter(platform::Collider& other) {
 void SceneryBreakable::Hit(const platform::Vec3& carPosition, float carSpeed) {
     platform::Rigidbody* body = sceneObject().GetComponent<platform::Rigidbody>();
     if (!body) return;
+    if (onKnockedLoose) std::exchange(onKnockedLoose, {})();
     body->SetIsKinematic(false);
+    // One that can be hit again must land on the ground rather than fall through it as a
+    // trigger would: it is solid while it flies and a trigger again once it rests.
+    if (canRestart)
+        if (auto* box = sceneObject().GetComponent<platform::BoxCollider>()) box->SetTrigger(false);
     // Away from the car whichever way it drives: a car reversing into the object pushes it too.
     const platform::Vec3 from = transform().position() + platform::Vec3(0.0f, 1.5f, 0.0f) - carPosition;
     body->AddForce(from * std::abs(carSpeed) * forceMultiplier, platform::ForceMode::VelocityChange);
@@ -57,6 +63,7 @@ platform::Routine SceneryBreakable::IAfterHit() {
     if (!body) co_return;
     body->SetVelocity(platform::Vec3(0.0f));
     body->SetIsKinematic(true);
+    if (auto* box = sceneObject().GetComponent<platform::BoxCollider>()) box->SetTrigger(true);
 }
 
 }  // namespace torvalo

@@ -19,6 +19,7 @@
 #include "platform/render/VirtualCamera.h"
 #include "vehicle/VehicleManager.h"
 #include "world/FarPlaneAdjustor.h"
+#include "world/FogToDrawDistance.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -54,6 +55,7 @@ void AttachCore(platform::Scene& scene) {
     auto* cycle = platform::SceneObject::Create("DayNightController", scene)->AddComponent<DayNightController>();
     cycle->sceneValues = ramps;
     for (platform::Transform* t : scene.roots()) AdjustFarPlanes(t->sceneObject());
+    cycle->sceneObject().AddComponent<FogToDrawDistance>();
 }
 
 /// Each cell's lamp heads light up by night, the cells of a street a little after one another.
@@ -98,6 +100,11 @@ void AttachScenery(MapScene& built) {
             breakable->forceMultiplier = k.forceMultiplier;
             breakable->playHitEffect = k.playHitEffect;
             breakable->canRestart = k.canRestart;
+            platform::Ref<MapSceneBreakableGroup> group(cell->breakables->GetComponent<MapSceneBreakableGroup>());
+            platform::Ref<platform::SceneObject> self(&marker->sceneObject());
+            breakable->onKnockedLoose = [group, self] {
+                if (group && self) group->Detach(*self.Get());
+            };
         }
         cell->breakables->AddComponent<DisableIfQuality>()->minRating = kBreakablesFrom;
     }
@@ -118,6 +125,8 @@ void AttachMap(platform::Scene& scene, platform::SceneObject& root) {
             materials.push_back(platform::RenderSettings::skybox);
     }
     if (DayNightController* cycle = DayNightController::Instance) {
+        if (auto* fog = cycle->sceneObject().GetComponent<FogToDrawDistance>())
+            fog->SetMapFog(platform::RenderSettings::fogStartDistance, platform::RenderSettings::fogEndDistance);
         if (platform::Light* sun = platform::RenderSettings::sun.Get()) {
             cycle->lightSource.clear();
             cycle->lightSource.emplace_back(sun);

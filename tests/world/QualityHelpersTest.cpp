@@ -22,11 +22,14 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "support/RuntimeFixture.h"
+#include "content/MapSceneBreakable.h"
 #include "world/BillBoard.h"
 #include "world/DayNightController.h"
 #include "world/DisableIfQuality.h"
 #include "world/ExtensionMethods.h"
 #include "world/FarPlaneAdjustor.h"
+#include "world/FogToDrawDistance.h"
+#include "platform/render/RenderSettings.h"
 #include "world/SceneryBreakable.h"
 #include "world/ShadowToggle.h"
 #include "world/ToggleObjectFromTime.h"
@@ -96,6 +99,33 @@ TEST_F(WorldHelpersTest, DrawDistanceByRating) {
     EXPECT_EQ(FarPlaneAdjustor::GetFarClipPlane(DeviceRating::Medium), 225.0f);
     EXPECT_EQ(FarPlaneAdjustor::GetFarClipPlane(DeviceRating::High), 225.0f);
     EXPECT_EQ(FarPlaneAdjustor::GetFarClipPlane(static_cast<DeviceRating>(7)), 150.0f);
+}
+
+TEST_F(WorldHelpersTest, TheFogEndsAtTheDrawDistanceButNeverBeyondTheMapsOwn) {
+    struct Case {
+        DeviceRating rating;
+        float mapStart, mapEnd;
+        float start, end;
+    };
+    const Case cases[] = {
+        {DeviceRating::Medium, 180, 1100, 101.25f, 225},
+        {DeviceRating::VeryLow, 180, 1100, 45, 100},
+        {DeviceRating::Low, 180, 1100, 67.5f, 150},
+        {DeviceRating::High, 50, 200, 50, 200},  // the map's own fog is nearer already
+    };
+    SceneObject* o = SceneObject::Create("Fog");
+    auto* fog = o->AddComponent<FogToDrawDistance>();
+    for (const Case& c : cases) {
+        TempData::SetDeviceRating(c.rating);
+        fog->SetMapFog(c.mapStart, c.mapEnd);
+        EXPECT_FLOAT_EQ(platform::RenderSettings::fogStartDistance, c.start);
+        EXPECT_FLOAT_EQ(platform::RenderSettings::fogEndDistance, c.end);
+    }
+    // A later quality change follows the map's fog as loaded, not the fitted one.
+    fog->SetMapFog(180, 1100);
+    TempData::SetDeviceRating(DeviceRating::VeryLow);
+    TempData::SetDeviceRating(DeviceRating::Medium);
+    EXPECT_FLOAT_EQ(platform::RenderSettings::fogEndDistance, 225);
 }
 
 TEST_F(WorldHelpersTest, ShadowToggleReachesTheActiveChildrenOnly) {
@@ -183,17 +213,70 @@ TEST_F(WorldHelpersTest, SceneryFliesAwayFromTheCarWhicheverWayItDrives) {
             EXPECT_FALSE(box->isTrigger());
             EXPECT_EQ(o->layer(), SceneryBreakable::kKnockedDownLayer);
         } else {
-            EXPECT_TRUE(box->isTrigger());
+            EXPECT_FALSE(box->isTrigger());     // solid while it flies, so it lands
             EXPECT_FALSE(body->isKinematic());  // still flying
             body->SetVelocity(Vec3(0.1f, 0, 0));
             RunFor(0.25);
             EXPECT_TRUE(body->isKinematic());
+            EXPECT_TRUE(box->isTrigger());  // ready to be hit again
             EXPECT_EQ(body->velocity(), Vec3(0.0f));
             EXPECT_NE(o->layer(), SceneryBreakable::kKnockedDownLayer);
         }
         SceneObject::Destroy(o);
         Frames(1);
     }
+}
+
+TEST_F(WorldHelpersTest, AKnockedBreakableLeavesTheCellsMergedMeshAndShowsItsOwn) {
+    SceneObject* cell = SceneObject::Create("Breakables");
+    auto* group = cell->AddComponent<MapSceneBreakableGroup>();
+    std::vector<SceneObject*> bins;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject* o = SceneObject::Create("Bin", &cell->transform());
+        o->transform().SetPosition({float(i) * 3.0f, 0.5f, 0});
+        o->AddComponent<platform::MeshRenderer>(platform::MeshBuilder::Box({0.6f, 1, 0.6f}), nullptr)->SetEnabled(false);
+        o->AddComponent<platform::BoxCollider>()->SetTrigger(true);
+        o->AddComponent<platform::Rigidbody>()->SetIsKinematic(true);
+        group->members.emplace_back(o);
+        bins.push_back(o);
+    }
+    auto* merged = cell->AddComponent<platform::MeshRenderer>(std::shared_ptr<platform::Mesh>(), nullptr);
+    group->Rebuild();
+    ASSERT_TRUE(merged->mesh());
+    const std::size_t all = merged->mesh()->triangleCount();
+    EXPECT_EQ(all, 3 * 12u);
+    auto* breakable = bins[1]->AddComponent<SceneryBreakable>();
+    platform::Ref<MapSceneBreakableGroup> ref(group);
+    breakable->onKnockedLoose = [ref, bin = bins[1]] { ref->Detach(*bin); };
+    Frames(1);
+    breakable->Hit({3, 0.5f, -2}, 5.0f);
+    EXPECT_EQ(merged->mesh()->triangleCount(), 2 * 12u);
+    EXPECT_TRUE(bins[1]->GetComponent<platform::MeshRenderer>()->enabled());
+    EXPECT_FALSE(bins[0]->GetComponent<platform::MeshRenderer>()->enabled());
+    breakable->Hit({3, 0.5f, -2}, 5.0f);  // a second hit leaves the group as it is
+    EXPECT_EQ(merged->mesh()->triangleCount(), 2 * 12u);
+}
+
+TEST_F(WorldHelpersTest, ARestartableBreakableLandsOnTheGroundAndCanBeHitAgain) {
+    SceneObject* ground = SceneObject::Create("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<platform::BoxCollider>()->SetSize({200, 1, 200});
+    SceneObject* o = SceneObject::Create("Bin");
+    o->transform().SetPosition({2, 0.6f, 0});
+    auto* box = o->AddComponent<platform::BoxCollider>();
+    box->SetSize({0.6f, 1.0f, 0.6f});
+    box->SetTrigger(true);
+    auto* body = o->AddComponent<platform::Rigidbody>();
+    body->SetIsKinematic(true);
+    auto* breakable = o->AddComponent<SceneryBreakable>();
+    breakable->canRestart = true;
+    Frames(1);
+    breakable->Hit({0, 0.6f, 0}, 8.0f);
+    RunFor(6.0);
+    EXPECT_TRUE(body->isKinematic()) << "came to rest";
+    EXPECT_TRUE(box->isTrigger());
+    EXPECT_GT(o->transform().position().y, -0.1f) << "rests on the ground, not under it";
+    EXPECT_GT(o->transform().position().x, 3.0f) << "flew away from the car";
 }
 
 TEST_F(WorldHelpersTest, LampsFollowTheTurnWithinTheirDelayAndAnInactiveOneAtOnce) {
