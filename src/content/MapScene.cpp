@@ -506,6 +506,7 @@ void BuildCell(Plan& plan, int index) {
     if (roofDetails.vertexCount() > 0) {
         cell->roofDetails = Child("RoofDetails", cellObject);
         AddRenderer(cell->roofDetails, roofDetails, plan.materials.scenery, true);
+        cell->roofDetails->SetActive(false);  // until the quality asks for them
     }
     if (windows.vertexCount() > 0) {
         cell->windows = Child("Windows", cellObject);

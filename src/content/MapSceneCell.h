@@ -26,7 +26,7 @@ public:
     platform::SceneObject* events = nullptr;
     /// The cell's lit lamp heads in one renderer, off until the night switches it on.
     platform::SceneObject* lampGlow = nullptr;
-    /// The cell's roof details in one renderer (shown from the highest quality).
+    /// The cell's roof details in one renderer (inactive as built; shown from the highest quality).
     platform::SceneObject* roofDetails = nullptr;
     /// Parent of the cell's breakables, each an object of its own (null when none).
     platform::SceneObject* breakables = nullptr;

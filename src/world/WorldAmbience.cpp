@@ -109,7 +109,11 @@ void AttachScenery(MapScene& built) {
         cell->breakables->AddComponent<DisableIfQuality>()->minRating = kBreakablesFrom;
     }
     for (MapSceneCell* cell : built.cells)
-        if (cell && cell->roofDetails) cell->roofDetails->AddComponent<DisableIfQuality>()->minRating = kRoofDetailsFrom;
+        if (cell && cell->roofDetails) {
+            // Built inactive: the switch goes on first, then decides at once as it wakes.
+            cell->roofDetails->AddComponent<DisableIfQuality>()->minRating = kRoofDetailsFrom;
+            cell->roofDetails->SetActive(true);
+        }
 }
 
 /// A map scene: its sun turns with the cycle, its sky follows the time of day.
