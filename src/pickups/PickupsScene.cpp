@@ -37,6 +37,41 @@ namespace torvalo {
 
 namespace {
 
+/// Moves the player's car onto the nearest item of the list not yet collected.
+template <class Item>
+bool TeleportToNearest(const char* action, const char* what, const std::vector<platform::Ref<Item>>* items,
+                       const std::vector<std::string>& args, std::string& reason) {
+    if (!args.empty()) {
+        reason = std::string(action) + " takes no arguments";
+        return false;
+    }
+    const std::optional<platform::Vec3> from = PickupHooks::PlayerPosition();
+    if (!items || !from) {
+        reason = std::string("no ") + what + " or no player car on this map";
+        return false;
+    }
+    Item* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    for (const auto& ref : *items) {
+        Item* item = ref.Get();
+        if (!item || !item->sceneObject().activeInHierarchy() || item->IsCollected()) continue;
+        const float d = glm::length(item->transform().position() - *from);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = item;
+        }
+    }
+    if (!best) {
+        reason = std::string("every one of the ") + what + " of this map is collected";
+        return false;
+    }
+    if (!PickupHooks::movePlayerTo || !PickupHooks::movePlayerTo(best->transform().position())) {
+        reason = "the player's car cannot be moved";
+        return false;
+    }
+    return true;
+}
+
 vehicle::VehicleManager* PlayerCar() {
     WorldController* world = WorldController::Instance;
     return world ? world->currentVehicle.Get() : nullptr;
@@ -171,38 +206,16 @@ void PickupsScene::RegisterScriptValues() {
         GemController* g = GemController::Instance;
         return Count(g != nullptr, g ? g->totalGems : 0);
     });
-    // Drops the player's car onto the nearest coin still to be collected.
+    // Drop the player's car onto the nearest coin (gem) still to be collected.
     platform::Actions::Register("Coins.TeleportToNearest", [](const std::vector<std::string>& args, std::string& reason) {
-        if (!args.empty()) {
-            reason = "Coins.TeleportToNearest takes no arguments";
-            return false;
-        }
         CoinController* controller = CoinController::Instance;
-        const std::optional<platform::Vec3> from = PickupHooks::PlayerPosition();
-        if (!controller || !from) {
-            reason = "no coins or no player car on this map";
-            return false;
-        }
-        Coin* best = nullptr;
-        float bestDistance = std::numeric_limits<float>::infinity();
-        for (const auto& ref : controller->worldCoins) {
-            Coin* coin = ref.Get();
-            if (!coin || !coin->sceneObject().activeInHierarchy() || coin->IsCollected()) continue;
-            const float d = glm::length(coin->transform().position() - *from);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = coin;
-            }
-        }
-        if (!best) {
-            reason = "every coin of this map is collected";
-            return false;
-        }
-        if (!PickupHooks::movePlayerTo || !PickupHooks::movePlayerTo(best->transform().position())) {
-            reason = "the player's car cannot be moved";
-            return false;
-        }
-        return true;
+        return TeleportToNearest("Coins.TeleportToNearest", "coins", controller ? &controller->worldCoins : nullptr,
+                                 args, reason);
+    });
+    platform::Actions::Register("Gems.TeleportToNearest", [](const std::vector<std::string>& args, std::string& reason) {
+        GemController* controller = GemController::Instance;
+        return TeleportToNearest("Gems.TeleportToNearest", "gems", controller ? &controller->worldGems : nullptr,
+                                 args, reason);
     });
 }
 

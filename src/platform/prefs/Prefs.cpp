@@ -929,6 +929,20 @@ bool Prefs::HasKey(std::string_view key) {
     return s.db && s.mirror.find(key) != s.mirror.end();
 }
 
+std::vector<std::string> Prefs::Keys() {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : S().mirror) keys.push_back(key);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+std::string Prefs::TypeOf(std::string_view key) {
+    Store& s = S();
+    if (!s.db) return {};
+    const auto it = s.mirror.find(key);
+    return it == s.mirror.end() ? std::string() : kTypeNames[it->second.index()];
+}
+
 void Prefs::SetInt(std::string_view key, std::int32_t value) {
     Write("store int", key, Value(value));
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -41,6 +42,10 @@ struct Prefs {
     static std::string GetString(std::string_view key, std::string_view def = {});
     /// True when the key holds a value of any type.
     static bool HasKey(std::string_view key);
+    /// Every key that holds a value, in byte order.
+    static std::vector<std::string> Keys();
+    /// "int", "float" or "text" for a key that holds a value; empty otherwise.
+    static std::string TypeOf(std::string_view key);
 
     /// Stores the value (replacing one of any type) and commits it, unless a Batch is open.
     static void SetInt(std::string_view key, std::int32_t value);

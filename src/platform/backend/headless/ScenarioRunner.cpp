@@ -3,6 +3,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <ostream>
@@ -91,6 +92,8 @@ const std::map<std::string, Syntax, std::less<>>& Commands() {
         {"pointer", {3, 4, "pointer down|move|up X Y [ID]"}},
         {"clock", {2, 3, "clock advance SECONDS | clock set DD/MM/YYYY HH:MM:SS"}},
         {"crash-after-commits", {1, 1, "crash-after-commits N"}},
+        {"crash-after-frames", {1, 1, "crash-after-frames N"}},
+        {"crash-report", {1, 1, "crash-report FILE"}},
         {"set", {2, -1, "set NAME VALUE"}},
         {"get", {1, 1, "get NAME"}},
         {"expect", {3, -1, "expect NAME OP VALUE"}},
@@ -193,6 +196,10 @@ std::string CheckLine(const ScenarioLine& l) {
     if (c == "crash-after-commits") {
         auto n = Count(a[0]);
         if (!n || *n < 1) return "'" + a[0] + "' is not a commit count of 1 or more";
+    }
+    if (c == "crash-after-frames") {
+        auto n = Count(a[0]);
+        if (!n || *n < 1) return "'" + a[0] + "' is not a frame count of 1 or more";
     }
     return {};
 }
@@ -301,7 +308,38 @@ bool ScenarioRunner::Frame() {
     if ((frameLimit_ > 0 && framesRun_ >= frameLimit_) || runtime_.quitRequested()) return false;
     runtime_.Frame();
     ++framesRun_;
+    if (framesToCrash_ > 0 && --framesToCrash_ == 0) Crash(crashReport_);
     return true;
+}
+
+void ScenarioRunner::Crash(const std::string& report) {
+    if (!report.empty()) WriteStoreReport(report);
+    std::fflush(nullptr);
+    ::kill(::getpid(), SIGKILL);
+    std::abort();  // not reached: SIGKILL cannot be caught
+}
+
+void ScenarioRunner::WriteStoreReport(const std::string& path) {
+    // One line per key: type, key and value, the texts in hex so that any byte survives.
+    auto hex = [](std::string_view bytes) {
+        static const char digits[] = "0123456789abcdef";
+        std::string out;
+        for (unsigned char c : bytes) {
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+        return out;
+    };
+    std::ofstream out(path, std::ios::trunc);
+    out << "unsaved " << (Prefs::HasUnsavedChanges() ? 1 : 0) << "\n";
+    for (const std::string& key : Prefs::Keys()) {
+        const std::string type = Prefs::TypeOf(key);
+        std::string value;
+        if (type == "int") value = std::to_string(Prefs::GetInt(key));
+        else if (type == "float") value = Values::Text(Prefs::GetFloat(key));
+        else value = Prefs::GetString(key);
+        out << type << ' ' << hex(key) << ' ' << hex(value) << "\n";
+    }
 }
 
 bool ScenarioRunner::RunSeconds(double seconds) {
@@ -450,11 +488,19 @@ ScenarioRunner::Outcome ScenarioRunner::Execute(const ScenarioLine& l) {
     }
     if (c == "crash-after-commits") {
         auto left = std::make_shared<std::int64_t>(*Count(a[0]));
-        Prefs::SetCommitObserver([left] {
+        const std::string report = crashReport_;
+        Prefs::SetCommitObserver([left, report] {
             if (--*left > 0) return;
-            std::fflush(nullptr);
-            ::kill(::getpid(), SIGKILL);
+            Crash(report);
         });
+        return std::nullopt;
+    }
+    if (c == "crash-after-frames") {
+        framesToCrash_ = *Count(a[0]);
+        return std::nullopt;
+    }
+    if (c == "crash-report") {
+        crashReport_ = a[0];
         return std::nullopt;
     }
     // The notices a desktop window or a phone sends: focus moving to another window, the app sent

@@ -44,6 +44,10 @@ private:
     /// Runs one frame; false when the frame limit or a quit request ends the run.
     bool Frame();
     bool RunSeconds(double seconds);
+    /// Kills the process (SIGKILL), first writing the store's committed values to report (when set).
+    [[noreturn]] static void Crash(const std::string& report);
+    /// Every stored key with its type and value, one a line, for a test to compare after a crash.
+    static void WriteStoreReport(const std::string& path);
     Outcome Bad(const ScenarioLine& line, const std::string& what);
     Outcome Fail(const ScenarioLine& line, const std::string& what, bool stop);
     Outcome Stopped(const ScenarioLine& line);
@@ -57,6 +61,8 @@ private:
     std::ostream& err_;
     std::int64_t frameLimit_;
     std::int64_t framesRun_ = 0;
+    std::int64_t framesToCrash_ = 0;  ///< frames left before crash-after-frames kills the game
+    std::string crashReport_;         ///< where a crash first writes the store's values
     std::string name_;
     bool failed_ = false;
     std::unique_ptr<LogCapture> log_;

@@ -1,0 +1,54 @@
+// The game killed (SIGKILL) at seeded random frames of a scripted run: the next start finds the
+// store whole, every value that was committed, and every coin, gem and car paid for once.
+#include <csignal>
+#include <cstdint>
+
+#include "CrashCheck.h"
+#include "support/TempDir.h"
+
+namespace torvalo::test {
+namespace {
+
+// The run's length in frames (it takes a little longer, so every point falls inside it), and the
+// points: four shards of 25, run side by side.
+constexpr std::uint64_t kRunFrames = 1600;
+constexpr int kShards = 4;
+constexpr int kPointsPerShard = 25;
+constexpr int kStartCoins = 5000;  // the run's first line
+
+std::uint64_t SplitMix(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+class KillTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(KillTest, EveryCommittedWriteSurvivesAndNothingIsPaidTwice) {
+    const std::string run = ReadText(fs::path(TORVALO_RELIABILITY_DIR) / "run.scn");
+    ASSERT_FALSE(run.empty());
+    for (int i = 0; i < kPointsPerShard; ++i) {
+        const unsigned seed = unsigned(GetParam() * kPointsPerShard + i + 1);
+        const std::uint64_t frame = 1 + SplitMix(seed) % (kRunFrames - 1);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", killed after frame " + std::to_string(frame));
+        TempDir dir;
+        const fs::path data = dir.Path() / "data";
+        const fs::path report = dir.Path() / "committed.txt";
+        const fs::path script = dir.Path() / "run.scn";
+        {
+            std::ofstream out(script);
+            out << "crash-report " << report.string() << "\ncrash-after-frames " << frame << "\n" << run;
+        }
+        const int status = PlayScript(script, data, seed);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the run was not killed (exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+        CheckAfterCrash(data, report, kStartCoins);
+        if (HasFailure()) return;  // one seed's story is enough to read
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KillTest, ::testing::Range(0, kShards));
+
+}  // namespace
+}  // namespace torvalo::test

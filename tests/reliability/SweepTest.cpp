@@ -1,0 +1,84 @@
+// Every action that writes more than one saved value, killed right after each of the first
+// commits it makes: the next start finds all of it or none of it, and nothing paid twice.
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "CrashCheck.h"
+#include "support/TempDir.h"
+
+namespace torvalo::test {
+namespace {
+
+// A first start that drops the player in the city.
+constexpr const char* kInCity =
+    "wait-until CoreMap.currentMap == City 6\n"
+    "wait-until WorldController.currentVehicle == DadgeChallenger 10\n"
+    "wait-until LoadingPanel.showing == false 10\n"
+    "wait 1\n";
+// From the city home to the main menu, with the between-plays advert gone.
+constexpr const char* kHome =
+    "call GameController.EndGame\n"
+    "wait-until MenuManager.CurrentMenu == MenuMain 15\n"
+    "wait-until LoadingPanel.showing == false 10\n"
+    "wait-until ui.advertCard.active == false 10\n"
+    "wait 0.5\n";
+
+struct Action {
+    const char* name;
+    int startCoins;
+    std::string setUp;   // brings the game to where the action can be taken
+    std::string action;  // takes it, then plays on for a moment
+    const char* done;    // a key that exists exactly when the action has been saved ("" for any)
+};
+
+const std::vector<Action>& Actions() {
+    static const std::vector<Action> actions = {
+        {"coin pick-up", 0, kInCity, "call Coins.TeleportToNearest\nwait 2\n", "CoinCollectedTime"},
+        {"gem pick-up", 0, kInCity, "call Gems.TeleportToNearest\nwait 2\n", ""},
+        {"free coins from an advert", 0, std::string(kInCity) + kHome,
+         "tap btnFreeVid\nwait-until ZBMsgBox.showing == true 15\nwait 1\n", "RewardedVideosWatched"},
+        {"car bought in the garage", 5000,
+         std::string("set SaveData.Coins 5000\n") + kInCity + kHome +
+             "set TempData.showCarInGarage AldiQ7\ntap btnGarage\nwait-until MenuManager.CurrentMenu == "
+             "MenuGarage 5\nwait 0.5\n",
+         "tap btnPurchase\nwait 1\n", ""},
+    };
+    return actions;
+}
+
+class SweepTest : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(SweepTest, KilledAfterAnyCommitTheActionIsAllOrNothing) {
+    const Action& a = Actions()[GetParam()];
+    SCOPED_TRACE(a.name);
+    bool everDone = false;
+    for (int commit = 1; commit <= 3; ++commit) {
+        SCOPED_TRACE("killed after commit " + std::to_string(commit) + " of the action");
+        TempDir dir;
+        const fs::path data = dir.Path() / "data";
+        const fs::path report = dir.Path() / "committed.txt";
+        const fs::path script = dir.Path() / "action.scn";
+        {
+            std::ofstream out(script);
+            out << a.setUp << "crash-report " << report.string() << "\ncrash-after-commits " << commit << "\n"
+                << a.action << "quit\n";
+        }
+        const int status = PlayScript(script, data, 1);
+        // An action saved in fewer commits than this has been swept whole.
+        if (commit > 1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) break;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the action made no commit " << commit << " (exit "
+            << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+        const StoreContent store = CheckAfterCrash(data, report, a.startCoins);
+        if (*a.done) everDone = everDone || store.count(a.done) > 0;
+    }
+    if (*a.done) {
+        EXPECT_TRUE(everDone) << "no kill landed after the action was saved: the sweep proved nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, SweepTest, ::testing::Range<std::size_t>(0, 4));
+
+}  // namespace
+}  // namespace torvalo::test
