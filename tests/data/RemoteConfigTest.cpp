@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "DataTestSupport.h"
@@ -120,6 +121,57 @@ TEST_F(RemoteConfig, ABadFileChangesNothing) {
     EXPECT_EQ(R::MoneyMultipler(), 100);
     EXPECT_EQ(R::DayNightDuration(), 8.f);
     EXPECT_TRUE(log.Contains((dir_.Path() / "remote_config.json").string())) << "the file is named";
+}
+
+// Hostile remote files: a number outside its key's range is replaced by the default with one
+// line naming the key; a file that is not a JSON object of fitting values is ignored whole, with
+// a line naming the file.
+TEST_F(RemoteConfig, HostileFilesNeverReachTheGameAsNonsense) {
+    struct Case {
+        const char* json;
+        std::function<bool()> check;
+        const char* line;  // a part of the one line the case must write
+    };
+    auto multiplier = [](int m) { return [m] { return R::MoneyMultipler() == m; }; };
+    const Case cases[] = {
+        {R"({"MoneyMultiplier": 2147483647})", multiplier(100),
+         "Remote value MoneyMultiplier: 2147483647 is outside 0 to 100000; using the default 100"},
+        {R"({"MoneyMultiplier": 1e300})", multiplier(100), "Remote value MoneyMultiplier:"},
+        {R"({"MoneyMultiplier": "1e300"})", multiplier(100), "Remote value MoneyMultiplier:"},
+        {R"({"MoneyMultiplier": -5})", multiplier(100), "Remote value MoneyMultiplier: -5 is outside"},
+        {R"({"MoneyMultiplier": 100000})", multiplier(100000), nullptr},
+        {R"({"MoneyMultiplier": 0})", multiplier(0), nullptr},
+        {R"({"AdCooldown": 1e308})", [] { return R::TimeBetweenAds() == 30.f; }, "Remote value AdCooldown:"},
+        {R"({"AdCooldown": -1})", [] { return R::TimeBetweenAds() == 30.f; }, "Remote value AdCooldown: -1"},
+        {R"({"PlaySpawnPoint": 99999})", [] { return R::PlayerSpawnPoint() == 0; }, "Remote value PlaySpawnPoint:"},
+        {R"({"ForceCurve": 7})", [] { return R::ForceCurve() == 0.2f; }, "Remote value ForceCurve: 7"},
+        {R"({"FixCarVideoStyle": 1e12})", [] { return R::IsPopupType(); }, "Remote value FixCarVideoStyle:"},
+        {R"({"MoneyMultiplier": 12.5})", multiplier(100), "expected a whole number"},
+        {R"({"MoneyMultiplier": null})", multiplier(100), "found null"},
+        {R"({"MoneyMultiplier": [250]})", multiplier(100), "found an array"},
+        {R"({"MoneyMultiplier": 250)", multiplier(100), "(the file is ignored)"},
+        {"", multiplier(100), "(the file is ignored)"},
+        {"[1, 2]", multiplier(100), "expected a JSON object"},
+        {R"({"MoneyMultiplier": 250, "Unheard": 1})", multiplier(250), "key \"Unheard\" is not one this game reads"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        platform::LogCapture log;
+        CreateWithFile(c.json);
+        EXPECT_TRUE(c.check());
+        EXPECT_TRUE(c.check()) << "a second read differs";
+        int lines = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find("Remote value") != std::string::npos || line.find("ignored") != std::string::npos ||
+                line.find("not one this game reads") != std::string::npos)
+                ++lines;
+        if (c.line) {
+            EXPECT_TRUE(log.Contains(c.line)) << "no line says: " << c.line;
+            EXPECT_EQ(lines, 1) << "one line per hostile file";
+        } else {
+            EXPECT_EQ(lines, 0);
+        }
+    }
 }
 
 TEST_F(RemoteConfig, RepairFrequencyText) {

@@ -2,7 +2,10 @@
 // notifications, the distance driven, and the coin purchase (atomic across a crash).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
+#include <functional>
+#include <limits>
 
 #include "DataTestSupport.h"
 #include "data/Utils.h"
@@ -163,6 +166,72 @@ TEST_F(SaveDataTest, KeysFormedForPlacedObjects) {
                                                        {EventStunt::SpeedTrap, "SpeepTrapDone_x"},
                                                        {EventStunt::Chase, "ChaseDone_x"}};
     for (const auto& [kind, key] : done) EXPECT_EQ(SaveData::EventDoneKey(kind, "x"), key);
+}
+
+// Numbers no game could have written read as their defaults, each with one line naming the key.
+TEST_F(SaveDataTest, StoredNumbersThatMakeNoSenseReadAsTheDefault) {
+    struct Case {
+        const char* key;
+        std::function<void()> store;
+        std::function<bool()> readsDefault;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"DistanceTravelled", [] { Prefs::SetFloat("DistanceTravelled", std::nanf("")); },
+         [] { return SaveData::DistanceTravelled() == 0.f; }},
+        {"DistanceTravelled", [inf] { Prefs::SetFloat("DistanceTravelled", inf); },
+         [] { return SaveData::DistanceTravelled() == 0.f; }},
+        {"DistanceTravelled", [] { Prefs::SetFloat("DistanceTravelled", -1000.f); },
+         [] { return SaveData::DistanceTravelled() == 0.f; }},
+        {"Coins", [] { Prefs::SetInt("Coins", -50); }, [] { return SaveData::Coins() == 0; }},
+        {"Gems", [] { Prefs::SetInt("Gems", std::numeric_limits<std::int32_t>::min()); },
+         [] { return SaveData::Gems() == 10; }},
+        {"SfxVolume", [] { Prefs::SetInt("SfxVolume", 250); }, [] { return SaveData::SfxVolume() == 100; }},
+        {"MusicVolume", [] { Prefs::SetInt("MusicVolume", -1); }, [] { return SaveData::MusicVolume() == 100; }},
+        {"DailyReward", [] { Prefs::SetInt("DailyReward", -3); }, [] { return SaveData::DailyRewards() == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        c.store();
+        Reopen();
+        platform::LogCapture log;
+        EXPECT_TRUE(c.readsDefault());
+        EXPECT_TRUE(c.readsDefault()) << "a second read differs";
+        ASSERT_EQ(log.Lines().size(), 1u);
+        EXPECT_NE(log.Lines()[0].find(std::string("\"") + c.key + "\""), std::string::npos) << log.Lines()[0];
+    }
+    // The edges of the ranges still read as stored.
+    Prefs::SetInt("Coins", std::numeric_limits<std::int32_t>::max());
+    Prefs::SetInt("SfxVolume", 0);
+    Prefs::SetFloat("DistanceTravelled", 0.f);
+    Reopen();
+    EXPECT_EQ(SaveData::Coins(), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(SaveData::SfxVolume(), 0);
+}
+
+TEST_F(SaveDataTest, BalancesSaturateInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        int balance;
+        std::int64_t amount;
+        int result;
+    };
+    const Case cases[] = {{2147483600, 100, kMax}, {kMax, kMax, kMax},           {5, -10, 0},
+                          {100, -100, 0},          {0, std::int64_t(1) << 40, kMax}, {7, 0, 7},
+                          {kMax, -(std::int64_t(1) << 40), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.balance) + " + " + std::to_string(c.amount));
+        SaveData::SetCoins(c.balance);
+        SaveData::AddCoins(c.amount);
+        EXPECT_EQ(SaveData::Coins(), c.result);
+        SaveData::SetGems(c.balance);
+        SaveData::AddGems(c.amount);
+        EXPECT_EQ(SaveData::Gems(), c.result);
+    }
+    SaveData::SetCoins(kMax - 1);
+    SaveData::AddCoins(5);
+    Reopen();
+    EXPECT_EQ(SaveData::Coins(), kMax) << "the saturated balance is what is saved";
 }
 
 // --- purchases --------------------------------------------------------------------------------
