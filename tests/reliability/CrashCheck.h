@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -112,12 +113,13 @@ inline std::string Text(const StoreContent& content, const std::string& key, con
 
 /// Every coin and gem was paid once and the bought car was paid for: the balances are what the
 /// flags in the save paid, starting from startCoins.
-inline void ExpectPaidOnce(const StoreContent& store, int startCoins) {
+inline void ExpectPaidOnce(const StoreContent& store, int startCoins, int otherCoins) {
     const int coins = CountFlags(store, "CoinCollected_");
     const int gems = CountFlags(store, "GemCollected_");
     const bool bought = Text(store, std::string("Car") + kBoughtCar + "Purchased", "0") == "1";
     const int adverts = std::stoi(Text(store, "RewardedVideosWatched", "0"));
-    const int expected = startCoins + kCoinAward * coins + kFreeCoins * adverts - (bought ? kCarPrice : 0);
+    const int expected =
+        startCoins + otherCoins + kCoinAward * coins + kFreeCoins * adverts - (bought ? kCarPrice : 0);
     EXPECT_EQ(Text(store, "Coins", "0"), std::to_string(expected))
         << coins << " coins, " << adverts << " adverts, car bought " << bought;
     EXPECT_EQ(Text(store, "Gems", std::to_string(kStartGems)), std::to_string(kStartGems + kGemAward * gems));
@@ -157,7 +159,8 @@ inline std::string IntegrityCheck(const fs::path& file) {
 
 /// Opens what a killed run left in dataDir as the next start would, and checks it: no damage,
 /// every value the run had committed, and every balance paid for once. The store it reads.
-inline StoreContent CheckAfterCrash(const fs::path& dataDir, const fs::path& report, int startCoins) {
+inline StoreContent CheckAfterCrash(const fs::path& dataDir, const fs::path& report, int startCoins,
+                                    const std::function<int(const StoreContent&)>& paidBy = {}) {
     StoreContent store;
     std::string error;
     if (!platform::Prefs::Open(dataDir, &error)) {
@@ -183,7 +186,7 @@ inline StoreContent CheckAfterCrash(const fs::path& dataDir, const fs::path& rep
     }
     for (const auto& [key, entry] : store)
         EXPECT_TRUE(committed.count(key)) << key << " = " << entry.second << " was never committed";
-    ExpectPaidOnce(store, startCoins);
+    ExpectPaidOnce(store, startCoins, paidBy ? paidBy(store) : 0);
     return store;
 }
 

@@ -1,6 +1,7 @@
 // Every action that writes more than one saved value, killed right after each of the first
 // commits it makes: the next start finds all of it or none of it, and nothing paid twice.
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,19 @@ struct Action {
     std::string setUp;   // brings the game to where the action can be taken
     std::string action;  // takes it, then plays on for a moment
     const char* done;    // a key that exists exactly when the action has been saved ("" for any)
+    /// Coins the action's own records say were paid, beyond coins, gems, adverts and the car.
+    std::function<int(const StoreContent&)> paidBy = [](const StoreContent&) { return 0; };
 };
+
+// A later start with a daily reward due: the fourth step (500 coins) is claimed.
+constexpr const char* kRewardDue =
+    "set SaveData.OnboardingFirstOpen true\n"
+    "clock set 20/07/2026 18:30:00\n"
+    "wait-until CoreMap.currentMap == Garage 6\n"
+    "wait-until LoadingPanel.showing == false 6\n"
+    "set SaveData.Coins 75\n"
+    "set SaveData.DailyRewards 3\n"
+    "tap btnDailyRewards\n";
 
 const std::vector<Action>& Actions() {
     static const std::vector<Action> actions = {
@@ -43,6 +56,13 @@ const std::vector<Action>& Actions() {
              "set TempData.showCarInGarage AldiQ7\ntap btnGarage\nwait-until MenuManager.CurrentMenu == "
              "MenuGarage 5\nwait 0.5\n",
          "tap btnPurchase\nwait 1\n", ""},
+        {"daily reward claimed", 75, kRewardDue, "tap btnClaim\nwait 6\n", "LastDateOpened",
+         [](const StoreContent& store) {
+             const bool claimed = Text(store, "DailyReward", "0") == "4";
+             EXPECT_EQ(claimed, Text(store, "LastDateOpened", "") == "20/07/2026 00:00:00")
+                 << "the step and the day were saved apart";
+             return claimed ? 500 : 0;
+         }},
     };
     return actions;
 }
@@ -70,7 +90,7 @@ TEST_P(SweepTest, KilledAfterAnyCommitTheActionIsAllOrNothing) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the action made no commit " << commit << " (exit "
             << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
-        const StoreContent store = CheckAfterCrash(data, report, a.startCoins);
+        const StoreContent store = CheckAfterCrash(data, report, a.startCoins, a.paidBy);
         if (*a.done) everDone = everDone || store.count(a.done) > 0;
     }
     if (*a.done) {
@@ -78,7 +98,7 @@ TEST_P(SweepTest, KilledAfterAnyCommitTheActionIsAllOrNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, SweepTest, ::testing::Range<std::size_t>(0, 4));
+INSTANTIATE_TEST_SUITE_P(Actions, SweepTest, ::testing::Range<std::size_t>(0, Actions().size()));
 
 }  // namespace
 }  // namespace torvalo::test

@@ -160,7 +160,7 @@ void DailyRwardsMenu::PayOut(bool isDouble) {
         if (givesCar)
             car->SetIsPurchased(true);
         else
-            SaveData::SetCoins(SaveData::Coins() + coins);
+            SaveData::AddCoins(coins);
         SaveData::SetDailyRewards(s + 1 > kCarStep ? 0 : s + 1);
     });
     if (!saved) {
