@@ -63,6 +63,15 @@ const std::vector<Action>& Actions() {
                  << "the step and the day were saved apart";
              return claimed ? 500 : 0;
          }},
+        {"paint bought with coins", 1000,
+         std::string("set Adverts.mode unavailable\n") + kInCity + kHome +
+             "tap btnGarage\nwait-until Garage.spawnedVehicle == DadgeChallenger 5\ntap btnCustomize\n"
+             "set SaveData.Coins 1000\ntap CustomisationPaintItem.4\nwait 0.5\n",
+         "tap btnApplyCash\nwait 1\n", "",
+         [](const StoreContent& store) {
+             const std::string paid = Text(store, "DadgeChallengerPaidColors", "");
+             return paid.starts_with("True,False,False,False,True,") ? -400 : 0;
+         }},
     };
     return actions;
 }
