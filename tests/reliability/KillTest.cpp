@@ -48,7 +48,8 @@ TEST_P(KillTest, EveryCommittedWriteSurvivesAndNothingIsPaidTwice) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, KillTest, ::testing::Range(0, kShards));
+INSTANTIATE_TEST_SUITE_P(Points, KillTest, ::testing::Range(0, kShards),
+                         [](const ::testing::TestParamInfo<int>& point) { return "Shard" + std::to_string(point.param); });
 
 }  // namespace
 }  // namespace torvalo::test

@@ -1,5 +1,6 @@
 // Every action that writes more than one saved value, killed right after each of the first
 // commits it makes: the next start finds all of it or none of it, and nothing paid twice.
+#include <cctype>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -107,7 +108,22 @@ TEST_P(SweepTest, KilledAfterAnyCommitTheActionIsAllOrNothing) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Actions, SweepTest, ::testing::Range<std::size_t>(0, Actions().size()));
+// Each case is named after its action, in words run together: "CoinPickUp", "CarBoughtInTheGarage".
+std::string ActionName(const ::testing::TestParamInfo<std::size_t>& action) {
+    std::string name;
+    bool upper = true;
+    for (const char c : std::string(Actions()[action.param].name)) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Actions, SweepTest, ::testing::Range<std::size_t>(0, Actions().size()), ActionName);
 
 }  // namespace
 }  // namespace torvalo::test
