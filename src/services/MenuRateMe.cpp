@@ -12,6 +12,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Style.h"
 #include "platform/ui/Text.h"
+#include "ui/menus/MenuButtons.h"
 #include "ui/menus/MenuCanvas.h"
 #include "ui/menus/MenuManager.h"
 #include "ui/menus/UISound.h"
@@ -26,13 +27,8 @@ void MenuRateMe::Start() { SetUp(); }
 void MenuRateMe::SetUp() {
     if (setUp_) return;
     setUp_ = true;
-    platform::Ref<MenuRateMe> self(this);
-    if (btnYes) btnYes->onClick.Subscribe([self] {
-            if (MenuRateMe* m = self.Get()) m->SubmitRating();
-        });
-    if (btnNo) btnNo->onClick.Subscribe([self] {
-            if (MenuRateMe* m = self.Get()) m->CancelRating();
-        });
+    menus::WireButton(btnYes, this, &MenuRateMe::SubmitRating);
+    menus::WireButton(btnNo, this, &MenuRateMe::CancelRating);
 }
 
 void MenuRateMe::Show(bool animate) {

@@ -27,7 +27,13 @@
 #include "platform/render/Material.h"
 #include "platform/render/RenderSettings.h"
 #include "traffic/TrafficHooks.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Place.h"
+#include "platform/ui/RectTransform.h"
+#include "ui/front/CheatMenu.h"
+#include "ui/menus/MenuManager.h"
 #include "world/DayNightController.h"
+#include "world/FPSChecker.h"
 
 namespace torvalo {
 
@@ -56,6 +62,19 @@ void AttachCore(platform::Scene& scene) {
     cycle->sceneValues = ramps;
     for (platform::Transform* t : scene.roots()) AdjustFarPlanes(t->sceneObject());
     cycle->sceneObject().AddComponent<FogToDrawDistance>();
+    // The developer menu's frame-rate display, over every menu and hidden until asked for.
+    MenuManager* menus = MenuManager::Instance;
+    auto* cheats = menus ? dynamic_cast<CheatMenu*>(menus->menuCheats) : nullptr;
+    if (cheats && menus->canvasParent && !cheats->fpsChecker) {
+        FPSChecker* fps = FPSChecker::Build(*menus->canvasParent);
+        platform::SceneObject& display = fps->transform().parent()->sceneObject();
+        // Below the top bar, and see-through to touches so the menus under it still work.
+        if (auto* rect = display.GetComponent<platform::ui::RectTransform>())
+            platform::ui::Place::TopLeft({24.0f, 170.0f}, rect->sizeDelta).ApplyTo(*rect);
+        if (auto* back = display.GetComponent<platform::ui::Image>()) back->raycastTarget = false;
+        display.SetActive(false);
+        cheats->fpsChecker = &display;
+    }
 }
 
 /// Each cell's lamp heads light up by night, the cells of a street a little after one another.

@@ -39,6 +39,7 @@ struct NativeState {
     NativeUtils::OpenAddressHook openAddress;
     std::string storeAddress = kStoreAddress;
     std::set<std::string, std::less<>> warnedPatterns;
+    std::optional<bool> inHouseOverride;
 };
 
 NativeState& S() {
@@ -103,12 +104,15 @@ std::optional<ThermalState> NativeUtils::ParseThermalState(std::string_view text
 }
 
 bool NativeUtils::IsInHouseDevBuild() {
+    if (S().inHouseOverride) return *S().inHouseOverride;
 #ifdef TORVALO_IN_HOUSE_BUILD
     return true;
 #else
     return false;
 #endif
 }
+
+void NativeUtils::OverrideInHouseDevBuild(std::optional<bool> inHouse) { S().inHouseOverride = inHouse; }
 
 void NativeUtils::OpenStoreToRate() {
     const std::string& address = S().storeAddress;

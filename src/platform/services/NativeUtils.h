@@ -33,6 +33,9 @@ public:
 
     /// True in the studio's own builds (the Debug build type), which carry the developer menus.
     static bool IsInHouseDevBuild();
+    /// Answers IsInHouseDevBuild with this instead of the build type (nothing: the build type
+    /// again), so tests can look at a store build's menus. Cleared by Reset.
+    static void OverrideInHouseDevBuild(std::optional<bool> inHouse);
 
     /// Opens the game's store page for rating through the hook the backend sets (the address is
     /// always logged; without a hook nothing opens).
@@ -47,7 +50,7 @@ public:
     /// Only http:// and https:// addresses are taken (others give a warning and change nothing).
     static bool SetStoreAddress(const std::string& address);
 
-    /// Back to Normal, no listeners, no hook, the built-in store address.
+    /// Back to Normal, no listeners, no hook, the built-in store address, the build type's in-house flag.
     static void Reset();
 };
 

@@ -22,6 +22,7 @@
 #include "ui/front/FrontLook.h"
 #include "ui/front/FrontPictures.h"
 #include "ui/front/MenuMain.h"
+#include "ui/menus/MenuButtons.h"
 #include "ui/menus/MenuManager.h"
 #include "ui/menus/TopBar.h"
 #include "ui/menus/ZBMsgBox.h"
@@ -47,13 +48,8 @@ void DailyRwardsMenu::Start() { SetUp(); }
 void DailyRwardsMenu::SetUp() {
     if (setUp_) return;
     setUp_ = true;
-    platform::Ref<DailyRwardsMenu> self(this);
-    if (btnClaim) btnClaim->onClick.Subscribe([self] {
-            if (DailyRwardsMenu* m = self.Get()) m->ClaimReward();
-        });
-    if (btnClaimx2) btnClaimx2->onClick.Subscribe([self] {
-            if (DailyRwardsMenu* m = self.Get()) m->DoubleReward();
-        });
+    menus::WireButton(btnClaim, this, &DailyRwardsMenu::ClaimReward);
+    menus::WireButton(btnClaimx2, this, &DailyRwardsMenu::DoubleReward);
 }
 
 void DailyRwardsMenu::OnDisable() {

@@ -1,5 +1,6 @@
 #include "ui/front/FrontMenus.h"
 
+#include "ui/front/CheatMenu.h"
 #include "ui/front/DailyRwardsMenu.h"
 #include "ui/front/MenuGameModeSelect.h"
 #include "ui/front/MenuGarage.h"
@@ -17,6 +18,7 @@ void InstallFrontMenus() {
     menus::SetMenuBuilder("garageMenu", &MenuGarage::Build);
     menus::SetMenuBuilder("settingsMenu", &MenuSettings::Build);
     menus::SetMenuBuilder("dailyRewardMenu", &DailyRwardsMenu::Build);
+    menus::SetMenuBuilder("menuCheats", &CheatMenu::Build);
 }
 
 }  // namespace torvalo::front
