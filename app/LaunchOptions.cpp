@@ -31,6 +31,9 @@ std::string LaunchUsage() {
            "                         industrial, garage, cars)\n"
            "  --fullscreen           start in fullscreen (F11 toggles)\n"
            "  --list-names           print every value and action scenario scripts can use\n"
+           "  --screenshot-keys      A saves a numbered screenshot to Screenshots/ in the data\n"
+           "                         folder, Q hides and shows the menus, Z captures every second\n"
+           "                         until pressed again (A still steers: drive with the arrows)\n"
            "  --help                 this text\n"
            "Exit codes: 3 the data folder cannot be used, 4 a data file of the game is damaged,\n"
            "5 progress could not be saved, 6 no display for a window (use --headless or xvfb-run)\n";
@@ -58,6 +61,8 @@ bool ParseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& o, 
             o.fullscreen = true;
         } else if (a == "--list-names") {
             o.listNames = true;
+        } else if (a == "--screenshot-keys") {
+            o.screenshotKeys = true;
         } else if (a == "--script") {
             if (!value(o.script)) return false;
         } else if (a == "--data-dir") {

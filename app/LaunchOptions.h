@@ -13,6 +13,8 @@ struct LaunchOptions {
     bool help = false;
     bool fullscreen = false;
     bool listNames = false;  ///< print every scenario name and action, then exit
+    /// The desktop screenshot keys (A capture, Q menus, Z automatic).
+    bool screenshotKeys = false;
     std::string script;
     std::string dataDir;  ///< empty: the user's data folder
     std::optional<std::uint64_t> seed;

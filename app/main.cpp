@@ -94,6 +94,7 @@ void WireEngine(const torvalo::LaunchOptions& options, const std::filesystem::pa
     torvalo::data::RegisterScriptValues();
     if (options.memoryMb) torvalo::DeviceRatingRules::SetSystemMemoryMb(*options.memoryMb);
     torvalo::CoreScene::RegisterScriptValues();
+    if (options.screenshotKeys) torvalo::CoreScene::screenshotFolder = dataDir / "Screenshots";
 }
 
 /// Reads the vehicle catalogue and the rim list into an object that lives for the whole run.

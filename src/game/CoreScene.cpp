@@ -19,12 +19,15 @@
 #include "services/AudioController.h"
 #include "services/MenuRateMe.h"
 #include "services/RateMeController.h"
+#include "services/ScreenShotUtility.h"
+#include "platform/ui/Canvas.h"
 #include "services/ServiceScreens.h"
 #include "ui/menus/MenuCanvas.h"
 #include "data/ColorIds.h"
 #include "ui/front/FrontMenus.h"
 #include "ui/front/FrontPictures.h"
 #include "ui/menus/MenuHUD.h"
+#include "ui/menus/MenuManager.h"
 #include "ui/menus/MenuScriptValues.h"
 #include "vehicle/CameraAngle.h"
 #include "vehicle/CameraSetup.h"
@@ -108,6 +111,14 @@ void BuildCore(platform::Scene& scene, platform::SceneLoadSteps&) {
     GarageController::launchRating = [] {
         if (RateMeController* rating = RateMeController::Instance) rating->LaunchRating();
     };
+
+    // The desktop screenshot keys, when the run asked for them: the menus key hides the interface.
+    if (!CoreScene::screenshotFolder.empty()) {
+        auto* shots = SceneObject::Create("ScreenShotUtility", scene)->AddComponent<ScreenShotUtility>();
+        shots->folder = CoreScene::screenshotFolder;
+        for (platform::Transform* part : canvas.canvas->transform().children())
+            if (!part->sceneObject().GetComponent<MenuManager>()) shots->menus.push_back(&part->sceneObject());
+    }
 }
 
 }  // namespace
