@@ -12,6 +12,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderTexture.h"
+#include "services/RenderTexScreenshot.h"
 #include "services/ScreenShotUtility.h"
 #include "support/RuntimeFixture.h"
 #include "support/TempDir.h"
@@ -143,6 +146,34 @@ TEST_F(ScreenShotUtilityTest, AFolderThatCannotBeMadeTakesNothingAndSaysSoOnce) 
     int about = 0;
     for (const std::string& line : lines) about += line.find("Screenshots:") != std::string::npos;
     EXPECT_EQ(about, 1);
+}
+
+}  // namespace
+}  // namespace torvalo::test
+
+namespace torvalo::test {
+namespace {
+
+class RenderTexScreenshotTest : public RuntimeFixture {};
+
+TEST_F(RenderTexScreenshotTest, EachCaptureAimsTheCameraAtAFreshFloatTargetOfItsSize) {
+    auto* camera = platform::SceneObject::Create("Camera")->AddComponent<platform::Camera>();
+    auto* tool = platform::SceneObject::Create("RenderTexScreenshot")->AddComponent<RenderTexScreenshot>();
+    tool->renderCamera = camera;
+    tool->renderLayer = 1u << 9;
+    Frames(1);
+    ASSERT_NE(tool->render, nullptr);
+    tool->TakeScreenshot();
+    const std::shared_ptr<platform::RenderTexture> first = camera->targetTexture;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->width(), camera->pixelWidth());
+    EXPECT_EQ(first->height(), camera->pixelHeight());
+    EXPECT_EQ(first->format(), platform::RenderTextureFormat::ARGBFloat);
+    EXPECT_EQ(first->antiAliasing(), RenderTexScreenshot::kSamples);
+    EXPECT_EQ(camera->cullingMask, 1u << 9);
+    EXPECT_EQ(camera->clearFlags, platform::CameraClearFlags::SolidColor);
+    tool->TakeScreenshot();
+    EXPECT_NE(camera->targetTexture, first) << "each capture gets a fresh target";
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ GLuint GpuResources::TextureFor(const std::shared_ptr<Texture>& texture, Default
 
 GLuint GpuResources::Default(DefaultTexture which) const { return defaults_[int(which)]; }
 
-void GpuResources::CreateTarget(const RenderTexture& rt, Target& t) {
+void GpuResources::CreateTarget(RenderTexture& rt, Target& t) {
     DeleteTarget(t);
     t.width = rt.width();
     t.height = rt.height();
@@ -167,34 +167,77 @@ void GpuResources::CreateTarget(const RenderTexture& rt, Target& t) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glGenTextures(1, &t.color);
     glBindTexture(GL_TEXTURE_2D, t.color);
-    auto allocate = [&](bool half) {
-        if (half)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, t.width, t.height, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
-        else
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // The colour formats from the one asked for down to the one every GPU renders to.
+    struct ColorFormat {
+        RenderTextureFormat format;
+        GLenum internal, type;
+        const char* name;
     };
-    allocate(rt.format() == RenderTextureFormat::ARGBHalf);
+    constexpr ColorFormat kFormats[] = {{RenderTextureFormat::ARGBFloat, GL_RGBA32F, GL_FLOAT, "32-bit float"},
+                                        {RenderTextureFormat::ARGBHalf, GL_RGBA16F, GL_HALF_FLOAT, "half-float"},
+                                        {RenderTextureFormat::ARGB32, GL_SRGB8_ALPHA8, GL_UNSIGNED_BYTE, "8-bit"}};
+    std::size_t f = 0;
+    while (kFormats[f].format != rt.format() && f + 1 < std::size(kFormats)) ++f;
+    for (;; ++f) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(kFormats[f].internal), t.width, t.height, 0, GL_RGBA, kFormats[f].type, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE || f + 1 == std::size(kFormats)) break;
+        Log::Warning("RenderTexture '" + rt.name + "': " + kFormats[f].name + " targets are not supported here; using " +
+                     kFormats[f + 1].name);
+    }
+    const GLenum colorFormat = kFormats[f].internal;
+    const GLenum depthFormat = rt.depthBits() > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
     ApplySampling(rt, false);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
     if (rt.depthBits() > 0) {
         glGenRenderbuffers(1, &t.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, rt.depthBits() > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16,
-                              t.width, t.height);
+        glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, t.width, t.height);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
-    }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE &&
-        rt.format() == RenderTextureFormat::ARGBHalf) {
-        Log::Warning("RenderTexture '" + rt.name + "': half-float targets are not supported here; using 8 bits");
-        allocate(false);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Log::Error("RenderTexture '" + rt.name + "' could not be created (" + std::to_string(t.width) + " x " +
                    std::to_string(t.height) + ")");
+
+    // Anti-aliasing: the most samples the GPU offers up to the ones asked for, fewer while the
+    // multisampled target is refused.
+    GLint maxSamples = 1;
+    if (rt.antiAliasing() > 1) glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    for (int samples = std::min(rt.antiAliasing(), int(maxSamples)); samples > 1; samples /= 2) {
+        glGenFramebuffers(1, &t.msFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
+        glGenRenderbuffers(1, &t.msColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, colorFormat, t.width, t.height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msColor);
+        if (rt.depthBits() > 0) {
+            glGenRenderbuffers(1, &t.msDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.msDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, depthFormat, t.width, t.height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.msDepth);
+        }
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+            t.samples = samples;
+            break;
+        }
+        DeleteMultisample(t);
+    }
+    if (rt.antiAliasing() > 1 && t.samples < rt.antiAliasing())
+        Log::Info("RenderTexture '" + rt.name + "': " + std::to_string(t.samples) + " samples of the " +
+                  std::to_string(rt.antiAliasing()) + " asked for");
+    rt.samplesInUse = t.samples;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GpuResources::DeleteMultisample(Target& t) {
+    if (t.msFbo) glDeleteFramebuffers(1, &t.msFbo);
+    if (t.msColor) glDeleteRenderbuffers(1, &t.msColor);
+    if (t.msDepth) glDeleteRenderbuffers(1, &t.msDepth);
+    t.msFbo = t.msColor = t.msDepth = 0;
+    t.samples = 1;
+}
+
 void GpuResources::DeleteTarget(Target& t) {
+    DeleteMultisample(t);
     if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
     if (t.color) glDeleteTextures(1, &t.color);
     if (t.depth) glDeleteRenderbuffers(1, &t.depth);

@@ -40,6 +40,9 @@ public:
     };
     struct Target {
         GLuint fbo = 0, color = 0, depth = 0;
+        /// With anti-aliasing: cameras draw into msFbo, which is resolved into fbo afterwards.
+        GLuint msFbo = 0, msColor = 0, msDepth = 0;
+        int samples = 1;
         int width = 0, height = 0;
         std::uint64_t version = 0;
         std::weak_ptr<RenderTexture> owner;
@@ -75,8 +78,9 @@ private:
     };
     void ApplySampling(const Texture& texture, bool hasMips);
     void UploadImage(const Texture& texture, GLuint id);
-    void CreateTarget(const RenderTexture& texture, Target& target);
+    void CreateTarget(RenderTexture& texture, Target& target);
     static void DeleteTarget(Target& target);
+    static void DeleteMultisample(Target& target);
 
     bool gles_;
     float maxAnisotropy_ = 0.0f;

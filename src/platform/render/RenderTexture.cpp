@@ -17,4 +17,13 @@ void RenderTexture::Resize(int width, int height) {
     SetSize(width, height);
 }
 
+void RenderTexture::SetAntiAliasing(int samples) {
+    int allowed = 1;
+    for (int n : {2, 4, 8})
+        if (samples >= n) allowed = n;
+    if (allowed == antiAliasing_) return;
+    antiAliasing_ = allowed;
+    Touch();
+}
+
 }  // namespace platform

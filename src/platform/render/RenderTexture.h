@@ -9,6 +9,7 @@ namespace platform {
 enum class RenderTextureFormat {
     ARGB32,    ///< 8 bits per channel, sRGB colour
     ARGBHalf,  ///< 16-bit float per channel (falls back to ARGB32 where it cannot be rendered to)
+    ARGBFloat, ///< 32-bit float per channel (falls back to ARGBHalf, then ARGB32)
 };
 
 class RenderTexture : public Texture {
@@ -23,10 +24,18 @@ public:
     RenderTextureFormat format() const { return format_; }
     /// Changes the size; the contents are lost.
     void Resize(int width, int height);
+    /// Samples per pixel when a camera draws into it (1: none). The GPU takes the most it offers
+    /// up to this; samplesInUse tells what it took.
+    int antiAliasing() const { return antiAliasing_; }
+    /// 1, 2, 4 or 8 (others round down to one of these); the contents are lost.
+    void SetAntiAliasing(int samples);
+    /// The samples the GPU copy uses (set by the renderer; 1 before it has made one).
+    int samplesInUse = 1;
 
 private:
     int depthBits_;
     RenderTextureFormat format_;
+    int antiAliasing_ = 1;
 };
 
 }  // namespace platform

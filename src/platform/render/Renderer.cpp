@@ -253,7 +253,14 @@ void Renderer::Impl::RenderFrame() {
     for (Camera* camera : cameras) {
         if (camera->targetTexture) {
             const GpuResources::Target& t = gpu.TargetFor(camera->targetTexture);
-            RenderCamera(*camera, t.fbo, t.width, t.height, camera->targetTexture->id(), sun);
+            RenderCamera(*camera, t.msFbo ? t.msFbo : t.fbo, t.width, t.height, camera->targetTexture->id(), sun);
+            if (t.msFbo) {
+                // The samples are averaged into the texture that materials and read-backs see.
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msFbo);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+                glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            }
         } else {
             if (!screenStarted && (camera->clearFlags == CameraClearFlags::Depth ||
                                    camera->clearFlags == CameraClearFlags::Nothing)) {

@@ -146,24 +146,32 @@ platform::Routine DailyRwardsMenu::IWaitToClose(bool isDouble) {
     if (MenuManager* manager = MenuManager::Instance) manager->PopMenu(true, true);
 }
 
-void DailyRwardsMenu::PayOut(bool isDouble) {
+bool DailyRwardsMenu::StoreClaim(const std::array<int, 5>& rewards, bool isDouble, platform::DateTime claimedAt,
+                                 int& coinsPaid) {
     const int s = Step();
     VehicleData::Data* car = s == kCarStep ? RewardCarRecord() : nullptr;
     const bool givesCar = car && !car->IsPurchased();
     const int coins = givesCar ? 0 : rewards[std::size_t(s)] * (isDouble ? 2 : 1);
+    coinsPaid = 0;
     const bool saved = Utils::SaveTogether([&] {
-        SaveData::SetLastDateOpened(claimedAt_);
+        SaveData::SetLastDateOpened(claimedAt);
         if (givesCar)
             car->SetIsPurchased(true);
         else
             SaveData::AddCoins(coins);
         SaveData::SetDailyRewards(s + 1 > kCarStep ? 0 : s + 1);
     });
-    if (!saved) {
+    if (saved) coinsPaid = coins;
+    return saved;
+}
+
+void DailyRwardsMenu::PayOut(bool isDouble) {
+    int coins = 0;
+    if (!StoreClaim(rewards, isDouble, claimedAt_, coins)) {
         platform::Log::Error("Daily reward: the claim could not be saved; it stays due");
         return;
     }
-    if (!givesCar) platform::AnalyticsService::LogEarnCurrency("Coin", coins);
+    if (coins > 0) platform::AnalyticsService::LogEarnCurrency("Coin", coins);
 }
 
 // ---- layout ----

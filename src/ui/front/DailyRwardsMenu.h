@@ -69,6 +69,11 @@ public:
     static int Step();
     /// Whether the player owns the car of the last step (also when the catalogue lacks it).
     static bool CarOwned();
+    /// Stores a whole claim of today's step in one transaction: the claim's date, the coins of
+    /// rewards (twice when doubled) or the car, and the next step. False, with nothing stored,
+    /// when it could not be saved; coinsPaid gets the coins paid (0 for the car).
+    static bool StoreClaim(const std::array<int, 5>& rewards, bool isDouble, platform::DateTime claimedAt,
+                           int& coinsPaid);
 
     void Start() override;
     void OnDisable() override;
@@ -79,7 +84,7 @@ private:
     void SetUp();
     bool BeginClaim();
     platform::Routine IWaitToClose(bool isDouble);
-    /// Stores the whole claim in one transaction: the claim's date, the coins or the car, the next step.
+    /// Stores the claim and reports the earning.
     void PayOut(bool isDouble);
 
     bool setUp_ = false;

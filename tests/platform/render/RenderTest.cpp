@@ -331,6 +331,46 @@ TEST_F(RenderTest, OutputIsGammaCorrect) {
     ExpectNear(Render().At(80, 45), {0.5f, 0.5f, 0.5f, 1}, 1.5f, "unlit grey");
 }
 
+// A tilted white box on black, drawn into a 64 x 64 float target: with samples, its edges get
+// the in-between greys of partly covered pixels; without, every pixel is black or white.
+TEST_F(RenderTest, ARenderTextureTakesTheSamplesAskedForOrTheMostTheGpuOffers) {
+    auto white = Material::Create("Unlit");
+    white->SetColor("_Color", {1, 1, 1, 1});
+    MeshRenderer* box = MakeObject("Subject", MeshBuilder::Box(Vec3(4.0f)), white, {100, 0, 0});
+    box->transform().SetEulerAngles({0, 0, 17});
+    MakeCamera({0, 0, -5}, {0, 0, 0});
+    GLint maxSamples = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    const auto edgeGreys = [&](int samples) {
+        auto target = RenderTexture::Create(64, 64, 24, RenderTextureFormat::ARGBFloat);
+        target->SetAntiAliasing(samples);
+        Camera* offscreen = MakeCamera({100, 0, -8}, {100, 0, 0}, {0, 0, 0, 1});
+        offscreen->targetTexture = target;
+        offscreen->depth = -1;
+        offscreen->sceneObject().tag = "Untagged";
+        Render();
+        std::vector<std::uint8_t> pixels;
+        EXPECT_TRUE(backend_->renderer().ReadTexture(target, pixels));
+        SceneObject::Destroy(&offscreen->sceneObject());
+        Render();
+        int greys = 0, whites = 0;
+        for (std::size_t i = 0; i < pixels.size(); i += 4) {
+            greys += pixels[i] > 20 && pixels[i] < 235;
+            whites += pixels[i] >= 235;
+        }
+        EXPECT_GT(whites, 200) << samples << " samples: the box is drawn";
+        return std::pair(greys, target->samplesInUse);
+    };
+    const auto [plainGreys, plainSamples] = edgeGreys(1);
+    EXPECT_EQ(plainSamples, 1);
+    EXPECT_EQ(plainGreys, 0);
+    const auto [smoothGreys, smoothSamples] = edgeGreys(8);
+    EXPECT_EQ(smoothSamples, std::min(8, int(maxSamples)));
+    if (maxSamples >= 2) {
+        EXPECT_GT(smoothGreys, 20) << "the edges are smoothed";
+    }
+}
+
 TEST_F(RenderTest, ACameraDrawsIntoARenderTextureThatAMaterialShows) {
     auto target = RenderTexture::Create(32, 32);
     Camera* offscreen = MakeCamera({100, 0, -8}, {100, 0, 0}, {0, 0, 0, 1});
