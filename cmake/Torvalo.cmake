@@ -1,7 +1,8 @@
 # Shared compile settings for every Torvalo target.
 add_library(torvalo_options INTERFACE)
 target_compile_options(torvalo_options INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wno-missing-field-initializers
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wno-missing-field-initializers
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
   # GCC 12 reports false -Wrestrict and -Wmaybe-uninitialized hits inside the standard library
   # (std::string, std::regex, std::optional) once optimising.
   $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-maybe-uninitialized>)
@@ -10,7 +11,10 @@ if(TORVALO_WERROR)
 endif()
 if(TORVALO_SANITIZE)
   target_compile_options(torvalo_options INTERFACE
-    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    # Clang 14 cannot emit the function-type check for coroutines ("Cannot represent a difference
+    # across sections"); the check only guards calls through mistyped function pointers.
+    $<$<CXX_COMPILER_ID:Clang>:-fno-sanitize=function>)
   target_link_options(torvalo_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(TORVALO_FUZZ)

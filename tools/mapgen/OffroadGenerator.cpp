@@ -284,7 +284,8 @@ private:
             }
         std::sort(tops.begin(), tops.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
         std::vector<Vec2> chosen;
-        for (const auto& [y, p] : tops) {
+        for (const auto& hilltop : tops) {
+            const Vec2& p = hilltop.second;  // Clang 14 lambdas cannot capture structured bindings
             if (chosen.size() == 8) break;
             if (std::any_of(chosen.begin(), chosen.end(), [&](const Vec2& c) { return glm::distance(c, p) < 350; })) continue;
             if (NearTrackOrLake(p.x, p.y, 6)) continue;

@@ -82,7 +82,7 @@ private:
     static void DeleteTarget(Target& target);
     static void DeleteMultisample(Target& target);
 
-    bool gles_;
+    [[maybe_unused]] bool gles_;
     float maxAnisotropy_ = 0.0f;
     GLuint defaults_[4] = {};
     GLuint dummyShadow_ = 0;

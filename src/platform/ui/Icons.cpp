@@ -65,7 +65,10 @@ void Gem(P& g) {
         {{tr, r, m2, m2}, {0.24f, 0.55f, 0.97f, 1}}, {{l, m1, b, b}, {0.14f, 0.42f, 0.92f, 1}},
         {{m1, m2, b, b}, {0.30f, 0.64f, 1.0f, 1}},   {{m2, r, b, b}, {0.07f, 0.27f, 0.74f, 1}},
     };
-    for (const auto& [poly, colour] : facets) g.Fill([&](Vec2 p) { return P::Polygon(p, poly); }, colour);
+    for (const auto& facet : facets) {
+        const std::array<Vec2, 4>& poly = facet.first;  // Clang 14 lambdas cannot capture structured bindings
+        g.Fill([&](Vec2 p) { return P::Polygon(p, poly); }, facet.second);
+    }
     // Light catching the facet edges.
     const float w = 0.016f;
     const Vec4 edge(0.82f, 0.94f, 1.0f, 0.75f);
