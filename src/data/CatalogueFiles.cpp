@@ -113,7 +113,7 @@ private:
 json ParseJson(std::string_view text, const std::string& file) {
     try {
         return json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& error) {
+    } catch (const json::exception& error) {  // bad syntax, or a number too large for any type (1e999)
         std::string reason = error.what();
         if (auto end = reason.find("] "); reason.starts_with("[json.exception") && end != std::string::npos)
             reason.erase(0, end + 2);

@@ -103,6 +103,9 @@ TEST(CatalogueFiles, NotJsonIsRejectedWithThePlace) {
     EXPECT_TRUE(message.starts_with("f.json: not valid JSON: parse error at line 1, column 15")) << message;
     EXPECT_EQ(RejectionOf([] { CatalogueFiles::ParseRims("[]", "r.json"); }),
               "r.json: top level: must be a JSON object");
+    // A number too large for any type is refused the same way, naming the file.
+    EXPECT_EQ(RejectionOf([] { CatalogueFiles::ParseRims("{\"rims\": [1e999]}", "r.json"); }),
+              "r.json: not valid JSON: number overflow parsing '1e999'");
 }
 
 TEST(CatalogueFiles, BrokenRimFilesAreRejected) {
