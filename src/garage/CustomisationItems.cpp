@@ -248,8 +248,11 @@ void CustomisationSkinItem::SetUp(const VehicleData::SkinData& skin, int index,
 }
 
 void CustomisationSkinItem::UpdateIcons(VehicleData::Data& record) {
-    SetShown(imgLocked, !OwnerOf(record).HasTexture(Index));
+    const bool owned = OwnerOf(record).HasTexture(Index);
+    SetShown(imgLocked, !owned);
     SetShown(imgTick, record.CurrentSkinIndex() == Index);
+    // Nothing new about a skin the car already has; otherwise the mark stays until a tap.
+    if (owned) SetShown(imgNew, false);
     cachedData = &record;
 }
 

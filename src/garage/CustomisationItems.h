@@ -163,7 +163,7 @@ public:
 
     /// Shows the skin's picture and hides the tick.
     void SetUp(const VehicleData::SkinData& skin, int index, std::function<void(CustomisationItem&)> onSelected);
-    /// The new mark is left as it is (a tap hides it).
+    /// The new mark goes on an owned skin, and otherwise with a tap.
     void UpdateIcons(VehicleData::Data& record) override;
     void UpdatePaint() override {}
     const char* ItemClass() const override { return "CustomisationSkinItem"; }

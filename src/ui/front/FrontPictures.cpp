@@ -7,11 +7,19 @@
 #include <tuple>
 
 #include "platform/core/DrawList2D.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshBuilder.h"
+#include "platform/render/MeshPicture.h"
+#include "platform/render/Texture2D.h"
 #include "platform/ui/IconPainter.h"
+#include "vehicle/CarAssets.h"
+#include "vehicle/CarBodyGeometry.h"
+#include "vehicle/CarTemplate.h"
 
 namespace torvalo {
 
 using platform::Vec2;
+using platform::Vec3;
 using platform::Vec4;
 using P = platform::ui::IconPainter;
 
@@ -149,6 +157,84 @@ platform::ui::Sprite FrontPictures::Car(const std::string& address, Vec4 bodyCol
         it = cache.insert_or_assign(key, Register(painter.ToImage(), size)).first;
     }
     return it->second;
+}
+
+namespace {
+
+/// The average colour of a skin's texture: a skin-only car's picture wears it.
+Vec4 SkinColour(const std::string& address) {
+    auto texture = std::dynamic_pointer_cast<platform::Texture2D>(vehicle::CarAssets::TextureAt(address));
+    if (!texture || texture->width() <= 0 || texture->height() <= 0) return Vec4(0.6f, 0.6f, 0.6f, 1.0f);
+    Vec4 sum(0.0f);
+    const int step = std::max(1, texture->width() / 16);
+    int n = 0;
+    for (int y = 0; y < texture->height(); y += step)
+        for (int x = 0; x < texture->width(); x += step, ++n) sum += texture->GetPixel(x, y);
+    return Vec4(Vec3(sum) / float(std::max(1, n)), 1.0f);
+}
+
+/// A wheel standing along the car's x axis: the tyre and, on the outer face, the rim.
+std::shared_ptr<platform::Mesh> WheelMesh(float radius, float width, int spokes) {
+    platform::MeshBuilder b;
+    const platform::Mat4 alongAxle = glm::rotate(platform::Mat4(1.0f), glm::half_pi<float>(), Vec3(0, 0, 1));
+    b.SetTransform(alongAxle);
+    b.AddCylinder(radius, width, 20);
+    b.BeginSubMesh();
+    b.SetTransform(glm::translate(platform::Mat4(1.0f), Vec3(width * 0.5f + 0.005f, 0, 0)) * alongAxle);
+    b.AddCylinder(radius * 0.62f, 0.01f, 20);
+    for (int k = 0; k < spokes; ++k) {
+        const float a = glm::two_pi<float>() * float(k) / float(std::max(1, spokes));
+        b.SetTransform(glm::translate(platform::Mat4(1.0f), Vec3(width * 0.5f + 0.012f, 0, 0)) *
+                       glm::rotate(platform::Mat4(1.0f), a, Vec3(1, 0, 0)));
+        b.AddBox({0.01f, radius * 1.2f, radius * 0.12f});
+    }
+    return b.Build("PictureWheel");
+}
+
+}  // namespace
+
+platform::ui::Sprite FrontPictures::CarModel(VehicleData::Data& record, bool draw, int pixelWidth) {
+    const int width = std::clamp(pixelWidth, 16, kMaxPixels);
+    const int height = width * 2 / 3;
+    Vec4 body = ColorIds::GetColorFromPaint(record.CurrentPaint());
+    std::string skin;
+    if (record.isSkinOnly) {
+        const int index = record.CurrentSkinIndex();
+        if (index >= 0 && std::size_t(index) < record.carTextures.size()) skin = record.carTextures[std::size_t(index)].carTextures;
+        body = skin.empty() ? Vec4(0.6f, 0.6f, 0.6f, 1.0f) : SkinColour(skin);
+    }
+    const Vec4 rims = ColorIds::GetColorForRims(record.CurrentRimColor());
+    const Vec4 glass = glm::mix(Vec4(0.08f, 0.12f, 0.18f, 1.0f),
+                                Vec4(Vec3(ColorIds::GetColorFromWindow(record.CurrentWindowColor(), record.CurrentWindowTransparency())), 1.0f),
+                                0.35f);
+    using Key = std::tuple<int, float, float, float, int, int, int>;
+    static std::map<Key, platform::ui::Sprite> cache;
+    const Key key{int(record.vehicleId), body.r, body.g, body.b, int(record.CurrentRim()),
+                  int(record.CurrentRimColor()) * 16 + int(record.CurrentWindowColor()), width};
+    auto it = cache.find(key);
+    if (it != cache.end() && platform::Images2D::Get(it->second.image)) return it->second;
+    if (!draw) return {};
+
+    const vehicle::CarTemplate carTemplate = vehicle::CarTemplate::LoadOrDefault(record.vehicleId);
+    const vehicle::CarBodyGeometry geometry = vehicle::CarBodyGeometry::Build(carTemplate);
+    const auto wheel = WheelMesh(carTemplate.wheelRadius, carTemplate.wheelWidth,
+                                 vehicle::CarAssets::StyleOf(record.CurrentRim()).spokes);
+    std::vector<platform::MeshPicture::Part> parts;
+    parts.push_back({geometry.body.get(), platform::Mat4(1.0f), {body, Vec4(1.0f)}});
+    parts.push_back({geometry.windows.get(), platform::Mat4(1.0f), {glass}});
+    for (const vehicle::CarTemplateWheel& w : carTemplate.wheels) {
+        Vec3 at = w.position - Vec3(0.0f, carTemplate.suspensionDistance * 0.5f, 0.0f);
+        const bool left = at.x < 0.0f;
+        platform::Mat4 model = glm::translate(platform::Mat4(1.0f), at);
+        if (left) model = glm::rotate(model, glm::pi<float>(), Vec3(0, 1, 0));
+        parts.push_back({wheel.get(), model, {Vec4(0.07f, 0.07f, 0.08f, 1.0f), rims}});
+    }
+    // From the front right corner, a little above: the nose and the right side both show.
+    auto image = platform::MeshPicture::Draw(parts, Vec3(-0.85f, -0.38f, -0.75f), width, height);
+    platform::ui::Sprite sprite;
+    sprite.image = platform::Images2D::Add(image);
+    sprite.size = Vec2(float(width), float(height));
+    return cache.insert_or_assign(key, sprite).first->second;
 }
 
 platform::ui::Sprite FrontPictures::ModeCard(Mode mode, bool grey, int pixelSize) {

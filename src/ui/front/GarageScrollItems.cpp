@@ -27,12 +27,22 @@ void GarageScrollItems::SetUp(VehicleData::Data& record, std::function<void(Vehi
     thisVehicleId = record.vehicleId;
     // Named after its car, so a script can pick a car by its id.
     if (itemButton) itemButton->sceneObject().name = "GarageScrollItems." + std::string(EnumName(record.vehicleId));
-    if (vehicleIcon)
-        vehicleIcon->sprite = FrontPictures::Car(record.renderSprite, ColorIds::GetColorFromPaint(record.defaultPaint));
+    // The car's own picture once it is drawn (DrawPicture); until then its silhouette in its paint.
+    if (vehicleIcon) {
+        vehicleIcon->sprite = FrontPictures::CarModel(record, false);
+        if (!vehicleIcon->sprite.valid())
+            vehicleIcon->sprite = FrontPictures::Car(record.renderSprite, ColorIds::GetColorFromPaint(record.CurrentPaint()));
+    }
     const bool bought = record.IsPurchased();
     if (lockedObject) lockedObject->SetActive(!bought);
     if (callToActionObject) callToActionObject->SetActive(bought && !record.PlayerSelected());
     SetSelected(false);
+}
+
+bool GarageScrollItems::DrawPicture(VehicleData::Data& record) {
+    if (!vehicleIcon || FrontPictures::CarModel(record, false).valid()) return false;
+    vehicleIcon->sprite = FrontPictures::CarModel(record);
+    return true;
 }
 
 void GarageScrollItems::ItemOnClick() {

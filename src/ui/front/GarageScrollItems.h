@@ -32,6 +32,8 @@ public:
     /// Selects the tile's car through the callback, highlights it and marks a bought car picked.
     void ItemOnClick();
     void SetSelected(bool selected);
+    /// Draws the car's own picture when it is not made yet; true when it drew one.
+    bool DrawPicture(VehicleData::Data& record);
 
     void Start() override;
 

@@ -154,6 +154,9 @@ void MenuGarage::Show(bool animate) {
         });
         if (tile->thisVehicleId == currentSelectedVehicle) tile->SetSelected(true);
     }
+    // The cars' pictures are drawn one a frame, so the first visit never stalls a frame.
+    if (pictures_.id) StopRoutine(pictures_);
+    pictures_ = StartRoutine(IDrawPictures());
     if (GarageController* garage = GarageController::Instance)
         garage->SwitchCamera(GarageController::CameraPosition::VehicleSelect);
     if (carCollectionAmountText) carCollectionAmountText->SetText(front::CarsCollectedText());
@@ -317,6 +320,15 @@ void MenuGarage::OnDragEnd() {}
 
 void MenuGarage::OnDrag(Vec2 position) {
     if (GarageController* garage = GarageController::Instance) garage->OnDrag(position);
+}
+
+platform::Routine MenuGarage::IDrawPictures() {
+    for (std::size_t i = 0; i < scrollItems.size(); ++i) {
+        VehicleData* catalogue = VehicleData::Instance;
+        if (!catalogue || i >= catalogue->dataList.size()) break;
+        if (scrollItems[i]->DrawPicture(catalogue->dataList[i])) co_await platform::NextFrame();
+    }
+    pictures_ = {};
 }
 
 platform::Routine MenuGarage::IFade(bool in) {

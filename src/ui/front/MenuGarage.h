@@ -88,6 +88,9 @@ private:
     void SetSwipeActive(bool on);
     /// Alpha of the background from 0 to 1 (or 1 to 0) over kFadeSeconds.
     platform::Routine IFade(bool in);
+    /// Draws the tiles' car pictures not made yet, one a frame.
+    platform::Routine IDrawPictures();
+    platform::RoutineHandle pictures_{};
     bool setUp_ = false;
     platform::RoutineHandle fade_{};
     int heldArrow_ = 0;         ///< -1 left, +1 right, 0 none

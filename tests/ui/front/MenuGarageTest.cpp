@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "FrontTestSupport.h"
 #include "data/SaveData.h"
 #include "data/TempData.h"
 #include "garage/GarageController.h"
+#include "platform/core/DrawList2D.h"
 #include "platform/core/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ExtendedButton.h"
@@ -347,6 +349,32 @@ TEST_F(MenuGarageTest, ASwipeLeavesOnlyTheTopBarAndTheSpinView) {
     EXPECT_EQ(stack, "MenuMain,MenuGarage,");
     PressBack();
     EXPECT_EQ(CurrentMenu(), "MenuMain");
+}
+
+TEST_F(MenuGarageTest, TilesShowEachCarsOwnModelDrawnOneAFrame) {
+    OpenGarage();
+    const auto picture = [&](std::size_t i) { return garage().scrollItems[i]->vehicleIcon->sprite.image; };
+    const std::uint32_t silhouette = picture(3);
+    Frames(3);
+    // The first cars' own pictures are drawn by now, each its own; later ones still wait their turn.
+    std::set<std::vector<std::uint8_t>> pixels;
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto image = platform::Images2D::Get(picture(i));
+        ASSERT_TRUE(image);
+        pixels.insert(image->rgba);
+    }
+    EXPECT_EQ(pixels.size(), 3u) << "three cars, three pictures";
+    EXPECT_EQ(picture(4), garage().scrollItems[4]->vehicleIcon->sprite.image);
+    EXPECT_NE(picture(3), silhouette) << "drawn in the third frame";
+    // A new paint is a new picture; the same look again is the one already drawn.
+    const std::uint32_t before = picture(kStarter);
+    record(kStarter).SetCurrentPaint(ColorIds::PaintID::Green);
+    garage().Show(false);
+    Frames(1);
+    const std::uint32_t green = picture(kStarter);
+    EXPECT_NE(green, before);
+    garage().Show(false);
+    EXPECT_EQ(picture(kStarter), green);
 }
 
 }  // namespace
