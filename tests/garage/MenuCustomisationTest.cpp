@@ -3,6 +3,7 @@
 // pay paths and what the store holds at every commit of a paid apply.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@ namespace {
 using Tab = MenuCustomisation::Tab;
 using platform::AnalyticsService;
 using Ids = VehicleIds::Ids;
+
+/// A test name from free text: letters and digits kept, anything else an underscore.
+std::string Readable(std::string text) {
+    for (char& c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return text;
+}
+constexpr const char* kTabNames[] = {"Paint", "Rims", "RimColor", "Smoke", "Window", "Underglow", "Skins"};
 
 class CustomisationTest : public FrontFixture {
 protected:
@@ -92,7 +101,8 @@ TEST_P(CustomisationPriceTest, ThePriceIsTheTabsUnitsTimesTheMoneyMultiplier) {
 INSTANTIATE_TEST_SUITE_P(Tabs, CustomisationPriceTest,
                          ::testing::Values(PriceCase{Tab::Paint, 4}, PriceCase{Tab::Rims, 3}, PriceCase{Tab::RimColor, 3},
                                            PriceCase{Tab::Smoke, 5}, PriceCase{Tab::Window, 5}, PriceCase{Tab::Underglow, 5},
-                                           PriceCase{Tab::Skins, 4}));
+                                           PriceCase{Tab::Skins, 4}),
+                         [](const auto& param) { return std::string(kTabNames[int(param.param.tab)]); });
 
 TEST_F(CustomisationTest, TheCoinButtonShowsTheTabsPriceAtTheDefaultMultiplier) {
     Open();
@@ -145,7 +155,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OwnedCase{Tab::Smoke, "CustomisationSmokeItem.None", true},
                       OwnedCase{Tab::Smoke, "CustomisationSmokeItem.Blue", false},
                       OwnedCase{Tab::Underglow, "CustomisationGlowItem.None", true},
-                      OwnedCase{Tab::Underglow, "CustomisationGlowItem.Red", false}));
+                      OwnedCase{Tab::Underglow, "CustomisationGlowItem.Red", false}),
+    [](const auto& param) { return Readable(param.param.item); });
 
 TEST_F(CustomisationTest, PaintIsOwnedByPositionNotByColour) {
     VehicleData::Data& starter = car(Ids::DadgeChallenger);
@@ -229,7 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SpendCase{Tab::RimColor, "CustomisationRimColorItem.Red", "rimColor.Red"},
                       SpendCase{Tab::Window, "CustomisationWindowItem.Black.Heavy", "window.Black.Heavy"},
                       SpendCase{Tab::Smoke, "CustomisationSmokeItem.Blue", "smoke.Blue"},
-                      SpendCase{Tab::Underglow, "CustomisationGlowItem.Pink", "underglow.Pink"}));
+                      SpendCase{Tab::Underglow, "CustomisationGlowItem.Pink", "underglow.Pink"}),
+    [](const auto& param) { return Readable(param.param.spendName); });
 
 TEST_F(CustomisationTest, ASkinOnlyCarOpensOnSkinsAndPaysForTheThirdSkin) {
     VehicleData::Data& police = car(Ids::PoliceCar);
@@ -298,7 +310,8 @@ TEST_P(CustomisationAdvertTest, OnlyACompletedAdvertPays) {
 INSTANTIATE_TEST_SUITE_P(Modes, CustomisationAdvertTest,
                          ::testing::Values(AdvertCase{platform::AdvertMode::Complete, true},
                                            AdvertCase{platform::AdvertMode::Fail, false},
-                                           AdvertCase{platform::AdvertMode::Unavailable, false}));
+                                           AdvertCase{platform::AdvertMode::Unavailable, false}),
+                         [](const auto& param) { return std::string(platform::AdvertService::ModeName(param.param.mode)); });
 
 // ---- a kill at any commit ----
 
