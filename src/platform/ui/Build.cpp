@@ -108,6 +108,13 @@ ui::Text* Build::Label(Parent parent, const std::string& name, const std::string
     return LabelOn(Make(parent, name, place), text, size, alignment, bold, color);
 }
 
+ui::Text* Build::Caption(Parent parent, const std::string& name, const std::string& text, const Place& place,
+                         float size, TextAnchor alignment, bool bold, Vec4 color) {
+    ui::Text* t = Label(parent, name, text, place, size, alignment, bold, color);
+    t->wrap = false;
+    return t;
+}
+
 ui::Button* Build::Button(Parent parent, const std::string& name, const std::string& label,
                           const Place& place, ButtonStyle style) {
     return MakeButton<ui::Button>(parent, name, label, place, style);

@@ -55,6 +55,10 @@ struct Build {
                            const Place& place, float size = Style::bodySize,
                            TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false,
                            Vec4 color = Style::text);
+    /// A one-line text that never wraps (bold unless asked), for read-outs and captions.
+    static ui::Text* Caption(Parent parent, const std::string& name, const std::string& text,
+                             const Place& place, float size, TextAnchor alignment = TextAnchor::MiddleCenter,
+                             bool bold = true, Vec4 color = Style::text);
     /// A rounded button with a bold label that shrinks to fit (the label is the child "Label").
     static ui::Button* Button(Parent parent, const std::string& name, const std::string& label,
                               const Place& place, ButtonStyle style = ButtonStyle::Primary);

@@ -27,18 +27,12 @@ namespace ui = platform::ui;
 constexpr Vec2 kCard{780.0f, 196.0f};
 const Vec4 kCardColour = Style::Hex(0x0B1228E6);
 
-ui::Text* Caption(ui::Build::Parent parent, const std::string& name, const std::string& text, const Place& place,
-                  float size, ui::TextAnchor anchor = ui::TextAnchor::MiddleCenter, Vec4 colour = Style::text) {
-    ui::Text* t = ui::Build::Label(parent, name, text, place, size, anchor, true, colour);
-    t->wrap = false;
-    return t;
-}
-
 /// A card at the top centre with its title in the top-left corner.
 ui::RectTransform* Card(ui::RectTransform& content, const std::string& name, const char* title, Vec4 accent) {
     ui::RectTransform* card = ui::Build::Panel(content, name, Place::Top({0, 26}, kCard), kCardColour);
     ui::Build::Panel(*card, "accent", Place::Left({0, 0}, {14, kCard.y}), accent, 7.0f);
-    Caption(*card, "title", title, Place::TopLeft({40, 14}, {400, 50}), 34.0f, ui::TextAnchor::MiddleLeft, accent);
+    ui::Build::Caption(*card, "title", title, Place::TopLeft({40, 14}, {400, 50}), 34.0f,
+                       ui::TextAnchor::MiddleLeft, true, accent);
     card->sceneObject().SetActive(false);
     return card;
 }
@@ -46,12 +40,12 @@ ui::RectTransform* Card(ui::RectTransform& content, const std::string& name, con
 /// "mm:ss.hh" as three texts with their separators, right-aligned in the card.
 void TimeTexts(ui::RectTransform& card, ui::Text*& minutes, ui::Text*& seconds, ui::Text*& hundredths) {
     ui::RectTransform* box = ui::Build::Element(card, "time", Place::TopRight({30, 12}, {300, 60}));
-    minutes = Caption(*box, "minutes", "00", Place::Left({0, 0}, {86, 60}), 50.0f);
-    Caption(*box, "colon", ":", Place::Left({86, 0}, {24, 60}), 50.0f);
-    seconds = Caption(*box, "seconds", "00", Place::Left({110, 0}, {86, 60}), 50.0f);
-    Caption(*box, "dot", ".", Place::Left({196, 0}, {20, 60}), 40.0f);
-    hundredths = Caption(*box, "hundredths", "00", Place::Left({216, 6}, {72, 50}), 38.0f, ui::TextAnchor::MiddleCenter,
-                         Style::textMuted);
+    minutes = ui::Build::Caption(*box, "minutes", "00", Place::Left({0, 0}, {86, 60}), 50.0f);
+    ui::Build::Caption(*box, "colon", ":", Place::Left({86, 0}, {24, 60}), 50.0f);
+    seconds = ui::Build::Caption(*box, "seconds", "00", Place::Left({110, 0}, {86, 60}), 50.0f);
+    ui::Build::Caption(*box, "dot", ".", Place::Left({196, 0}, {20, 60}), 40.0f);
+    hundredths = ui::Build::Caption(*box, "hundredths", "00", Place::Left({216, 6}, {72, 50}), 38.0f,
+                                    ui::TextAnchor::MiddleCenter, true, Style::textMuted);
 }
 
 /// A read-only bar along the card's foot.
@@ -67,19 +61,21 @@ ui::Slider* Bar(ui::RectTransform& card, const std::string& name, float max, Vec
 void BuildBoxSmash(EventOverlay& o, ui::RectTransform& content) {
     ui::RectTransform* card = Card(content, "boxSmashPanel", "BOX SMASH", Style::primary);
     o.boxSmashPanel = &card->sceneObject();
-    o.txtCurrentScore = Caption(*card, "txtCurrentScore", "0", Place::Left({40, -4}, {130, 70}), 62.0f,
-                                ui::TextAnchor::MiddleRight);
-    Caption(*card, "of", "/", Place::Left({176, -4}, {30, 70}), 46.0f, ui::TextAnchor::MiddleCenter, Style::textMuted);
-    o.txtDesiredScore = Caption(*card, "txtDesiredScore", "0", Place::Left({210, -2}, {130, 70}), 46.0f,
-                                ui::TextAnchor::MiddleLeft, Style::textMuted);
-    o.txtPercentage = Caption(*card, "txtPercentage", "0%", Place::Left({350, -4}, {140, 70}), 46.0f,
-                              ui::TextAnchor::MiddleLeft, Style::primary);
+    o.txtCurrentScore = ui::Build::Caption(*card, "txtCurrentScore", "0", Place::Left({40, -4}, {130, 70}),
+                                           62.0f, ui::TextAnchor::MiddleRight);
+    ui::Build::Caption(*card, "of", "/", Place::Left({176, -4}, {30, 70}), 46.0f,
+                       ui::TextAnchor::MiddleCenter, true, Style::textMuted);
+    o.txtDesiredScore = ui::Build::Caption(*card, "txtDesiredScore", "0", Place::Left({210, -2}, {130, 70}),
+                                           46.0f, ui::TextAnchor::MiddleLeft, true, Style::textMuted);
+    o.txtPercentage = ui::Build::Caption(*card, "txtPercentage", "0%", Place::Left({350, -4}, {140, 70}),
+                                         46.0f, ui::TextAnchor::MiddleLeft, true, Style::primary);
     TimeTexts(*card, o.txtMinuetsRemaining, o.txtSecondsRemaining, o.txtMilaSecondsRemaining);
     o.boxSmashScore = Bar(*card, "boxSmashScore", 1.0f, Style::primary);
     // The glow of a box hit: a bright rim over the whole card.
     ui::RectTransform* glow = ui::Build::Panel(*card, "boxHitCollectedFade", Place::Fill(-8.0f), Style::Hex(0xFFB21E66), 34.0f);
     glow->sceneObject().GetComponent<ui::Image>()->raycastTarget = false;
-    Caption(*glow, "hit", "+ BOX", Place::Bottom({0, -60}, {300, 56}), 44.0f, ui::TextAnchor::MiddleCenter, Style::primary);
+    ui::Build::Caption(*glow, "hit", "+ BOX", Place::Bottom({0, -60}, {300, 56}), 44.0f,
+                       ui::TextAnchor::MiddleCenter, true, Style::primary);
     o.boxHitCollectedFade = glow->sceneObject().AddComponent<ui::CanvasGroup>();
     o.boxHitCollectedFade->alpha = 0.0f;
 }
@@ -87,26 +83,30 @@ void BuildBoxSmash(EventOverlay& o, ui::RectTransform& content) {
 void BuildRampJump(EventOverlay& o, ui::RectTransform& content) {
     ui::RectTransform* card = Card(content, "rampJumpPanel", "RAMP JUMP", Style::secondary);
     o.rampJumpPanel = &card->sceneObject();
-    o.txtCurrentDistance = Caption(*card, "txtCurrentDistance", "", Place::Fill(Vec4(40, 60, 40, 8)), 96.0f);
+    o.txtCurrentDistance =
+        ui::Build::Caption(*card, "txtCurrentDistance", "", Place::Fill(Vec4(40, 60, 40, 8)), 96.0f);
 }
 
 void BuildSprint(EventOverlay& o, ui::RectTransform& content) {
     ui::RectTransform* card = Card(content, "driftPanel", "SPRINT", Style::success);
     o.driftPanel = &card->sceneObject();
-    Caption(*card, "gates", "GATES", Place::Left({40, 34}, {200, 40}), 28.0f, ui::TextAnchor::MiddleLeft, Style::textMuted);
-    o.txtCheckpoints = Caption(*card, "txtCheckpoints", "", Place::Left({40, -30}, {300, 80}), 66.0f,
-                               ui::TextAnchor::MiddleLeft);
+    ui::Build::Caption(*card, "gates", "GATES", Place::Left({40, 34}, {200, 40}), 28.0f,
+                       ui::TextAnchor::MiddleLeft, true, Style::textMuted);
+    o.txtCheckpoints = ui::Build::Caption(*card, "txtCheckpoints", "", Place::Left({40, -30}, {300, 80}),
+                                          66.0f, ui::TextAnchor::MiddleLeft);
     TimeTexts(*card, o.txtMinuetsRemainingSprint, o.txtSecondsRemainingSprint, o.txtMilaSecondsRemainingSprint);
 }
 
 void BuildChase(EventOverlay& o, ui::RectTransform& content) {
     ui::RectTransform* card = Card(content, "chasePanel", "CHASE", Style::danger);
     o.chasePanel = &card->sceneObject();
-    Caption(*card, "gap", "GAP", Place::Left({40, 10}, {100, 50}), 28.0f, ui::TextAnchor::MiddleLeft, Style::textMuted);
-    o.txtChaseDistance = Caption(*card, "txtChaseDistance", "", Place::Left({130, 6}, {260, 80}), 62.0f,
-                                 ui::TextAnchor::MiddleLeft);
-    o.txtSecondsRemainingChase = Caption(*card, "txtSecondsRemainingChase", "", Place::TopRight({36, 10}, {240, 70}), 60.0f,
-                                         ui::TextAnchor::MiddleRight);
+    ui::Build::Caption(*card, "gap", "GAP", Place::Left({40, 10}, {100, 50}), 28.0f,
+                       ui::TextAnchor::MiddleLeft, true, Style::textMuted);
+    o.txtChaseDistance = ui::Build::Caption(*card, "txtChaseDistance", "", Place::Left({130, 6}, {260, 80}),
+                                            62.0f, ui::TextAnchor::MiddleLeft);
+    o.txtSecondsRemainingChase =
+        ui::Build::Caption(*card, "txtSecondsRemainingChase", "", Place::TopRight({36, 10}, {240, 70}), 60.0f,
+                           ui::TextAnchor::MiddleRight);
     o.chaseDistance = Bar(*card, "chaseDistance", 100.0f, Style::danger);
 }
 
@@ -164,9 +164,10 @@ IMenu* BuildEventOverlay(SceneObject& container, const ui::Canvas& canvas) {
     for (int i = 0; i < 4; ++i) {
         ui::RectTransform* step = ui::Build::Element(*countdown, "Step" + std::to_string(i), Place::Fill());
         step->sceneObject().AddComponent<ui::CanvasGroup>();
-        Caption(*step, "shadow", steps[i], Place::Centre({900, 360}, {8, -8}), 250.0f, ui::TextAnchor::MiddleCenter,
-                Style::Hex(0x00000080));
-        Caption(*step, "text", steps[i], Place::Fill(), 250.0f, ui::TextAnchor::MiddleCenter, colours[i]);
+        ui::Build::Caption(*step, "shadow", steps[i], Place::Centre({900, 360}, {8, -8}), 250.0f,
+                           ui::TextAnchor::MiddleCenter, true, Style::Hex(0x00000080));
+        ui::Build::Caption(*step, "text", steps[i], Place::Fill(), 250.0f, ui::TextAnchor::MiddleCenter, true,
+                           colours[i]);
         step->sceneObject().SetActive(false);
     }
     o->countdownText = &countdown->sceneObject();

@@ -630,14 +630,6 @@ ui::ExtendedButton* Pedal(ui::Build::Parent parent, const std::string& name, con
     return b;
 }
 
-ui::Text* Caption(ui::Build::Parent parent, const std::string& name, const std::string& text, const Place& place,
-                  float size, ui::TextAnchor anchor = ui::TextAnchor::MiddleCenter, bool bold = true,
-                  Vec4 colour = Style::text) {
-    ui::Text* t = ui::Build::Label(parent, name, text, place, size, anchor, bold, colour);
-    t->wrap = false;
-    return t;
-}
-
 void BuildDrivingControls(MenuHUD& hud, ui::RectTransform& content) {
     const ui::Sprite left = Painted([](P& g) { SteerArrow(g, 1.0f); });
     const ui::Sprite right = Painted([](P& g) { SteerArrow(g, -1.0f); });
@@ -691,8 +683,8 @@ void BuildButtons(MenuHUD& hud, ui::RectTransform& content) {
     ui::RectTransform* ad = ui::Build::Panel(*hud.fixDamageButton, "adFixLabel", Place::TopRight({-18, -14}, {84, 44}),
                                              Style::Hex(0x0B1228F2), 22.0f);
     Glyph(*ad, "Icon", ui::Icons::Get("video", 64), Place::Left({8, 0}, {30, 30}));
-    Caption(*ad, "Label", "AD", Place::Fill(Vec4(36, 0, 6, 0)), 26.0f, ui::TextAnchor::MiddleCenter, true,
-            Style::primary);
+    ui::Build::Caption(*ad, "Label", "AD", Place::Fill(Vec4(36, 0, 6, 0)), 26.0f,
+                       ui::TextAnchor::MiddleCenter, true, Style::primary);
     if (auto* plateImage = ad->sceneObject().GetComponent<ui::Image>()) plateImage->raycastTarget = false;
     hud.adFixLabel = &ad->sceneObject();
     hud.adFixLabel->SetActive(false);
@@ -708,7 +700,7 @@ void BuildButtons(MenuHUD& hud, ui::RectTransform& content) {
     ui::RectTransform* warning = ui::Build::Panel(content, "resetCar",
                                                   Place::TopLeft({kMargin + 2 * step - 30.0f, 36.0f + kSmall + 14.0f}, {180, 50}),
                                                   Style::danger, 25.0f);
-    Caption(*warning, "Label", "DAMAGED", Place::Fill(Vec4(10, 0, 10, 0)), 28.0f);
+    ui::Build::Caption(*warning, "Label", "DAMAGED", Place::Fill(Vec4(10, 0, 10, 0)), 28.0f);
     hud.resetCar = &warning->sceneObject();
     hud.resetCar->SetActive(false);
 
@@ -727,17 +719,19 @@ void BuildReadOuts(MenuHUD& hud, ui::RectTransform& content) {
     ui::RectTransform* speedo =
         ui::Build::Panel(content, "speedometer", Place::TopRight({kMargin, 30}, {460, 176}), Style::Hex(0x0B1228D9));
     // Three monospaced digits drawn large: the text is laid out small and scaled up.
-    hud.speedText = Caption(*speedo, "speedText", "", Place::Left({26, 12}, {100, 72}), 50.0f, ui::TextAnchor::MiddleLeft);
+    hud.speedText = ui::Build::Caption(*speedo, "speedText", "", Place::Left({26, 12}, {100, 72}), 50.0f,
+                                       ui::TextAnchor::MiddleLeft);
     hud.speedText->transform().SetLocalScale(Vec3(2.2f));
-    Caption(*speedo, "unit", "MPH", Place::Left({236, -38}, {90, 40}), 28.0f, ui::TextAnchor::MiddleLeft, true,
-            Style::textMuted);
+    ui::Build::Caption(*speedo, "unit", "MPH", Place::Left({236, -38}, {90, 40}), 28.0f,
+                       ui::TextAnchor::MiddleLeft, true, Style::textMuted);
     ui::RectTransform* gear = ui::Build::Panel(*speedo, "gear", Place::Right({22, 0}, {118, 132}), Style::panelLight, 26.0f);
-    Caption(*gear, "caption", "GEAR", Place::Top({0, 10}, {110, 30}), 22.0f, ui::TextAnchor::MiddleCenter, true,
-            Style::textMuted);
-    hud.gearText = Caption(*gear, "gearText", "N", Place::Fill(Vec4(0, 34, 0, 6)), 66.0f);
+    ui::Build::Caption(*gear, "caption", "GEAR", Place::Top({0, 10}, {110, 30}), 22.0f,
+                       ui::TextAnchor::MiddleCenter, true, Style::textMuted);
+    hud.gearText = ui::Build::Caption(*gear, "gearText", "N", Place::Fill(Vec4(0, 34, 0, 6)), 66.0f);
     ui::RectTransform* distance =
         ui::Build::Panel(content, "distance", Place::TopRight({kMargin, 220}, {460, 64}), Style::Hex(0x0B1228D9), 32.0f);
-    hud.distanceText = Caption(*distance, "distanceText", "", Place::Fill(Vec4(24, 0, 24, 0)), 34.0f);
+    hud.distanceText =
+        ui::Build::Caption(*distance, "distanceText", "", Place::Fill(Vec4(24, 0, 24, 0)), 34.0f);
 }
 
 void BuildNavigation(MenuHUD& hud, ui::RectTransform& content) {
@@ -749,7 +743,8 @@ void BuildNavigation(MenuHUD& hud, ui::RectTransform& content) {
     hud.rotator = &turn->transform();
     Glyph(*turn, "arrow", Painted(NavArrow), Place::Top({0, -40}, {64, 52}));
     hud.imgNavIcon = Glyph(*icon, "imgNavIcon", {}, Place::Fill(26.0f));
-    hud.txtDistanceNav = Caption(*icon, "txtDistanceNav", "", Place::Bottom({0, -52}, {260, 46}), 34.0f);
+    hud.txtDistanceNav =
+        ui::Build::Caption(*icon, "txtDistanceNav", "", Place::Bottom({0, -52}, {260, 46}), 34.0f);
     hud.navSprites = {{"nav_city", Painted(City)},
                       {"nav_industrial", Painted(Industrial)},
                       {"nav_offroad", Painted(Offroad)},
@@ -762,7 +757,8 @@ void BuildFixCarPopup(MenuHUD& hud, ui::RectTransform& panel) {
     ui::Build::Image(*popup, "dim", Place::Fill(), {}, Style::dim);  // takes the touches behind it
     ui::RectTransform* dialog = ui::Build::Panel(*popup, "dialog", Place::Centre({1000, 560}));
     Glyph(*dialog, "Icon", hud.sprGoldWrench, Place::Top({0, 40}, {110, 110}));
-    Caption(*dialog, "title", "REPAIR YOUR CAR", Place::Top({0, 160}, {900, 80}), Style::headingSize);
+    ui::Build::Caption(*dialog, "title", "REPAIR YOUR CAR", Place::Top({0, 160}, {900, 80}),
+                       Style::headingSize);
     ui::Text* body = ui::Build::Label(*dialog, "text", "Watch a short video to fix every dent.",
                                       Place::Top({0, 250}, {880, 100}), Style::bodySize, ui::TextAnchor::MiddleCenter,
                                       false, Style::textMuted);
@@ -778,8 +774,8 @@ void BuildFixCarPopup(MenuHUD& hud, ui::RectTransform& panel) {
 void BuildAdvertBreak(MenuHUD& hud, ui::RectTransform& content) {
     ui::RectTransform* box =
         ui::Build::Panel(content, "commercialBreakPanel", Place::Centre({560, 210}, {0, 150}), Style::panel);
-    Caption(*box, "title", "ADVERT BREAK IN", Place::Top({0, 22}, {520, 56}), 36.0f, ui::TextAnchor::MiddleCenter, true,
-            Style::textMuted);
+    ui::Build::Caption(*box, "title", "ADVERT BREAK IN", Place::Top({0, 22}, {520, 56}), 36.0f,
+                       ui::TextAnchor::MiddleCenter, true, Style::textMuted);
     ui::Image* ring = Glyph(*box, "ring", platform::ui::Sprites::Ring(0.16f), Place::Bottom({0, 18}, {110, 110}),
                             Style::panelLight);
     hud.imgCountdown =
@@ -787,30 +783,34 @@ void BuildAdvertBreak(MenuHUD& hud, ui::RectTransform& content) {
     hud.imgCountdown->type = ui::ImageType::Filled;
     hud.imgCountdown->fillMethod = ui::FillMethod::Radial360;
     hud.imgCountdown->SetFillOrigin(ui::Origin360::Top);
-    hud.txtCountdown = Caption(*ring, "txtCountdown", "5", Place::Fill(), 54.0f);
+    hud.txtCountdown = ui::Build::Caption(*ring, "txtCountdown", "5", Place::Fill(), 54.0f);
     hud.commercialBreakPanel = &box->sceneObject();
     hud.commercialBreakPanel->SetActive(false);
 }
 
 void BuildNotices(MenuHUD& hud, ui::RectTransform& notices) {
     ui::RectTransform* coin = ui::Build::Panel(notices, "coinCollectedHolder", Place::Top({0, 0}, {640, 170}), Style::panel);
-    Caption(*coin, "title", "COIN", Place::TopLeft({30, 18}, {200, 60}), 40.0f, ui::TextAnchor::MiddleLeft, true, Style::primary);
+    ui::Build::Caption(*coin, "title", "COIN", Place::TopLeft({30, 18}, {200, 60}), 40.0f,
+                       ui::TextAnchor::MiddleLeft, true, Style::primary);
     hud.coinCollectedEarnedText =
-        Caption(*coin, "coinCollectedEarnedText", "", Place::TopLeft({200, 18}, {200, 60}), 48.0f, ui::TextAnchor::MiddleLeft);
-    hud.txtCoinAmount = Caption(*coin, "txtCoinAmount", "", Place::TopRight({30, 18}, {220, 60}), 40.0f,
-                                ui::TextAnchor::MiddleRight, true, Style::primary);
-    hud.coinCollectedFoundText = Caption(*coin, "coinCollectedFoundText", "", Place::Bottom({0, 20}, {580, 56}), 34.0f,
-                                         ui::TextAnchor::MiddleCenter, false, Style::textMuted);
+        ui::Build::Caption(*coin, "coinCollectedEarnedText", "", Place::TopLeft({200, 18}, {200, 60}), 48.0f,
+                           ui::TextAnchor::MiddleLeft);
+    hud.txtCoinAmount = ui::Build::Caption(*coin, "txtCoinAmount", "", Place::TopRight({30, 18}, {220, 60}),
+                                           40.0f, ui::TextAnchor::MiddleRight, true, Style::primary);
+    hud.coinCollectedFoundText =
+        ui::Build::Caption(*coin, "coinCollectedFoundText", "", Place::Bottom({0, 20}, {580, 56}), 34.0f,
+                           ui::TextAnchor::MiddleCenter, false, Style::textMuted);
     hud.coinCollectedHolder = &coin->sceneObject();
     hud.coinCollectedHolder->SetActive(false);
 
     ui::RectTransform* gem = ui::Build::Panel(notices, "gemCollectedHolder", Place::Top({0, 190}, {480, 110}), Style::panel);
-    Caption(*gem, "title", "GEM FOUND", Place::Fill(), 44.0f, ui::TextAnchor::MiddleCenter, true, Style::secondary);
+    ui::Build::Caption(*gem, "title", "GEM FOUND", Place::Fill(), 44.0f, ui::TextAnchor::MiddleCenter, true,
+                       Style::secondary);
     hud.gemCollectedHolder = &gem->sceneObject();
     hud.gemCollectedHolder->SetActive(false);
 
     hud.coinpopup = ui::Build::Panel(notices, "coinpopup", Place::Centre({760, 90}), Style::panel);
-    hud.txtCoinPopup = Caption(*hud.coinpopup, "txtCoinPopup", "", Place::Fill(), 36.0f);
+    hud.txtCoinPopup = ui::Build::Caption(*hud.coinpopup, "txtCoinPopup", "", Place::Fill(), 36.0f);
     hud.coinpopup->sceneObject().SetActive(false);
 }
 

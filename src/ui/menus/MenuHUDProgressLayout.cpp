@@ -31,13 +31,6 @@ namespace ui = platform::ui;
 
 const Vec4 kCard = Style::Hex(0x0B1228E6);
 
-ui::Text* Caption(ui::Build::Parent parent, const std::string& name, const std::string& text, const Place& place,
-                  float size, ui::TextAnchor anchor = ui::TextAnchor::MiddleCenter, Vec4 colour = Style::text) {
-    ui::Text* t = ui::Build::Label(parent, name, text, place, size, anchor, true, colour);
-    t->wrap = false;
-    return t;
-}
-
 /// Slides the progress panel and its parts to where the animator's flags want them, fading the
 /// parts as they go: the panel in from the left on "Show", each part on its own flag.
 class ProgressPanelMotion : public platform::Behaviour {
@@ -93,10 +86,11 @@ void BuildProgressPanel(MenuHUD& hud, ui::RectTransform& area) {
 
     ui::RectTransform* percentage = Part(*panel, "carUnlockPercentage", Place::TopLeft({0, 0}, {560, 130}), *motion);
     hud.carUnlockPercentage = percentage;
-    Caption(*percentage, "caption", "NEXT CAR", Place::TopLeft({190, 12}, {200, 36}), 26.0f, ui::TextAnchor::MiddleLeft,
-            Style::textMuted);
-    hud.txtProgression = Caption(*percentage, "txtProgression", "0%", Place::TopRight({24, 8}, {170, 60}), 50.0f,
-                                 ui::TextAnchor::MiddleRight);
+    ui::Build::Caption(*percentage, "caption", "NEXT CAR", Place::TopLeft({190, 12}, {200, 36}), 26.0f,
+                       ui::TextAnchor::MiddleLeft, true, Style::textMuted);
+    hud.txtProgression =
+        ui::Build::Caption(*percentage, "txtProgression", "0%", Place::TopRight({24, 8}, {170, 60}), 50.0f,
+                           ui::TextAnchor::MiddleRight);
     ui::Image* track = ui::Build::Image(*percentage, "track", Place::BottomLeft({190, 24}, {340, 26}),
                                         ui::Sprites::RoundedRect(13.0f), Style::panelLight);
     hud.imgPercentage = ui::Build::Image(*track, "imgPercentage", Place::Fill(), ui::Sprites::RoundedRect(13.0f),
@@ -108,19 +102,20 @@ void BuildProgressPanel(MenuHUD& hud, ui::RectTransform& area) {
 
     ui::RectTransform* distance = Part(*panel, "carDistanceDriven", Place::TopLeft({0, 140}, {560, 64}), *motion);
     hud.carDistanceDriven = distance;
-    hud.txtDistance = Caption(*distance, "txtDistance", "", Place::Fill(Vec4(24, 0, 24, 0)), 36.0f);
+    hud.txtDistance =
+        ui::Build::Caption(*distance, "txtDistance", "", Place::Fill(Vec4(24, 0, 24, 0)), 36.0f);
 
     ui::RectTransform* newCar = Part(*panel, "carNewCar", Place::TopLeft({0, 214}, {560, 96}), *motion);
     hud.carNewCar = newCar;
-    Caption(*newCar, "title", "NEW CAR UNLOCKED!", Place::Left({24, 0}, {300, 60}), 32.0f, ui::TextAnchor::MiddleLeft,
-            Style::success);
+    ui::Build::Caption(*newCar, "title", "NEW CAR UNLOCKED!", Place::Left({24, 0}, {300, 60}), 32.0f,
+                       ui::TextAnchor::MiddleLeft, true, Style::success);
     hud.btnClaimDistanceCar =
         ui::Build::Button(*newCar, "btnClaimDistanceCar", "CLAIM", Place::Right({14, 0}, {200, 72}), ui::ButtonStyle::Success);
 
     ui::RectTransform* buy = Part(*panel, "carBuyCar", Place::TopLeft({0, 140}, {560, 96}), *motion);
     hud.carBuyCar = buy;
-    Caption(*buy, "title", "YOU CAN BUY A NEW CAR", Place::Left({24, 0}, {300, 60}), 28.0f, ui::TextAnchor::MiddleLeft,
-            Style::primary);
+    ui::Build::Caption(*buy, "title", "YOU CAN BUY A NEW CAR", Place::Left({24, 0}, {300, 60}), 28.0f,
+                       ui::TextAnchor::MiddleLeft, true, Style::primary);
     hud.btnClaimBuyNowCar =
         ui::Build::Button(*buy, "btnClaimBuyNowCar", "BUY NOW", Place::Right({14, 0}, {210, 72}), ui::ButtonStyle::Primary);
 
@@ -156,10 +151,11 @@ void BuildMultiplier(MenuHUD& hud, ui::RectTransform& notices) {
     ui::Image* video = ui::Build::Image(*hud.btnCoinMultipler, "Icon", Place::Left({22, 0}, {56, 56}),
                                         ui::Icons::Get("video", 96));
     video->raycastTarget = false;
-    Caption(*hud.btnCoinMultipler, "caption", "WATCH FOR", Place::Left({90, 0}, {190, 60}), 30.0f,
-            ui::TextAnchor::MiddleLeft);
-    hud.txtCoinMultiplerAmount = Caption(*hud.btnCoinMultipler, "txtCoinMultiplerAmount", "x5",
-                                         Place::Right({24, 0}, {120, 70}), 54.0f, ui::TextAnchor::MiddleRight);
+    ui::Build::Caption(*hud.btnCoinMultipler, "caption", "WATCH FOR", Place::Left({90, 0}, {190, 60}), 30.0f,
+                       ui::TextAnchor::MiddleLeft);
+    hud.txtCoinMultiplerAmount =
+        ui::Build::Caption(*hud.btnCoinMultipler, "txtCoinMultiplerAmount", "x5",
+                           Place::Right({24, 0}, {120, 70}), 54.0f, ui::TextAnchor::MiddleRight);
     hud.coinMultiplerAnimatior = hud.btnCoinMultipler->sceneObject().AddComponent<ui::Animator>();
     hud.coinMultiplerAnimatior->updateMode = ui::AnimatorUpdateMode::Normal;
     hud.coinMultiplerAnimatior->AddState(ui::AnimationClip{"Idle"}.Track(ui::AnimProperty::Scale, {{0.0f, Vec4(1.0f)}}))
@@ -173,15 +169,18 @@ void BuildMultiplier(MenuHUD& hud, ui::RectTransform& notices) {
 
 void BuildSpeedTrapFailed(MenuHUD& hud, ui::RectTransform& notices) {
     ui::RectTransform* box = ui::Build::Panel(notices, "speedTrapFailedHolder", Place::Top({0, 0}, {680, 190}), Style::panel);
-    Caption(*box, "title", "SPEED CAMERA MISSED", Place::Top({0, 14}, {640, 56}), 38.0f, ui::TextAnchor::MiddleCenter,
-            Style::danger);
-    Caption(*box, "you", "YOU", Place::BottomLeft({40, 70}, {280, 34}), 26.0f, ui::TextAnchor::MiddleLeft, Style::textMuted);
-    Caption(*box, "needed", "NEEDED", Place::BottomRight({40, 70}, {280, 34}), 26.0f, ui::TextAnchor::MiddleRight,
-            Style::textMuted);
-    hud.speedTrapCurrentSpeedText = Caption(*box, "speedTrapCurrentSpeedText", "", Place::BottomLeft({40, 14}, {300, 60}),
-                                            50.0f, ui::TextAnchor::MiddleLeft);
-    hud.speedTrapRequiredSpeedText = Caption(*box, "speedTrapRequiredSpeedText", "",
-                                             Place::BottomRight({40, 14}, {300, 60}), 50.0f, ui::TextAnchor::MiddleRight);
+    ui::Build::Caption(*box, "title", "SPEED CAMERA MISSED", Place::Top({0, 14}, {640, 56}), 38.0f,
+                       ui::TextAnchor::MiddleCenter, true, Style::danger);
+    ui::Build::Caption(*box, "you", "YOU", Place::BottomLeft({40, 70}, {280, 34}), 26.0f,
+                       ui::TextAnchor::MiddleLeft, true, Style::textMuted);
+    ui::Build::Caption(*box, "needed", "NEEDED", Place::BottomRight({40, 70}, {280, 34}), 26.0f,
+                       ui::TextAnchor::MiddleRight, true, Style::textMuted);
+    hud.speedTrapCurrentSpeedText =
+        ui::Build::Caption(*box, "speedTrapCurrentSpeedText", "", Place::BottomLeft({40, 14}, {300, 60}),
+                           50.0f, ui::TextAnchor::MiddleLeft);
+    hud.speedTrapRequiredSpeedText =
+        ui::Build::Caption(*box, "speedTrapRequiredSpeedText", "", Place::BottomRight({40, 14}, {300, 60}),
+                           50.0f, ui::TextAnchor::MiddleRight);
     hud.speedTrapFailedHolder = &box->sceneObject();
     hud.speedTrapFailedHolder->SetActive(false);
 }
