@@ -21,6 +21,7 @@ void EventHooks::Reset() {
     displayFailedScreen = {};
     cameraFlash = {};
     playCountdownSound = {};
+    stopCountdownSound = {};
     playEventCompleteSound = {};
 }
 

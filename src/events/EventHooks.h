@@ -41,6 +41,8 @@ struct EventHooks {
     static inline std::function<void()> displayFailedScreen;
     static inline std::function<void()> cameraFlash;
     static inline std::function<void()> playCountdownSound;
+    /// Silences the countdown of an event left before it was over.
+    static inline std::function<void()> stopCountdownSound;
     static inline std::function<void()> playEventCompleteSound;
 
     /// Helpers that skip unset hooks.

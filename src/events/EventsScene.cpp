@@ -244,6 +244,7 @@ void EventsScene::WireHooks() {
         if (MenuManager* m = Menus()) m->CameraFlash();
     };
     EventHooks::playCountdownSound = [] { AudioController::PlayCollectable(AudioController::Collectables::EventCountdown); };
+    EventHooks::stopCountdownSound = [] { AudioController::StopEventCountdown(); };
     EventHooks::playEventCompleteSound = [] { AudioController::PlayEventComplete(); };
 
     // What other parts have been waiting on; every one reads "no event" without a controller.

@@ -167,8 +167,9 @@ void UserEventController::EndEvent(bool hideUI) {
         platform::Log::Warning("No event is current; there is nothing to end");
         return;
     }
-    // An end during the countdown stops it, so none of its later steps run.
+    // An end during the countdown stops it, so none of its later steps run and no beep follows.
     StopStartRoutines();
+    EventHooks::Call(EventHooks::stopCountdownSound);
     isPlaying_ = false;
     ShowCrowd(false);
     SetCurrentEvent(nullptr);
@@ -205,6 +206,8 @@ void UserEventController::SwapToEventCar(std::function<void()> arrived) {
         }
         controller->eventCar_ = EventCar::Arrived;
         if (arrived) arrived();
+        // A car that arrives after the countdown is over drives at once.
+        if (controller->isPlaying_) EventHooks::Call(EventHooks::setCarInput, true);
     };
     if (EventHooks::swapToEventCar)
         EventHooks::swapToEventCar(std::move(onArrival));

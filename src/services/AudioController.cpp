@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/SaveData.h"
+#include "data/TempData.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
@@ -87,12 +88,14 @@ AudioController* AudioController::Create(platform::Scene* scene) {
     platform::AudioSource* music = AddSource(*object, platform::AudioMixerGroup::Music);
     platform::AudioSource* world = AddSource(*object, platform::AudioMixerGroup::SFX);
     platform::AudioSource* ui = AddSource(*object, platform::AudioMixerGroup::SFX);
+    platform::AudioSource* countdown = AddSource(*object, platform::AudioMixerGroup::SFX);
     const platform::ClipLibrary& clips = platform::ClipLibrary::Standard();
     auto* controller = object->AddComponent<AudioController>();
     controller->mixer = &platform::AudioMixer::Instance();
     controller->musicSource = music;
     controller->worldSource = world;
     controller->uiSource = ui;
+    controller->countdownSource = countdown;
     for (const ClipName& entry : kStandardClips) controller->*entry.field = clips.Get(entry.name);
     music->loop = true;
     music->clip = controller->menuMusic;
@@ -160,6 +163,7 @@ platform::Routine AudioController::ISetCarVolume(float v, float delay, std::uint
 }
 
 void AudioController::PlayCollectable(std::int32_t id) {
+    if (id == static_cast<std::int32_t>(Collectables::EventCountdown)) return PlayEventCountdown();
     PlayFrom(kCollectableClips, id, &AudioController::worldSource);
 }
 
@@ -174,6 +178,28 @@ void AudioController::PlayCarSound(platform::AudioClipPtr clip) {
 
 void AudioController::PlayEventComplete() {
     PlayCarSound(Instance ? Instance->eventComplete : nullptr);
+}
+
+void AudioController::PlayEventCountdown() {
+    AudioController* controller = Instance;
+    platform::AudioSource* source = controller ? controller->countdownSource : nullptr;
+    if (!source || !controller->eventCountdown) return;
+    source->Stop();
+    source->clip = controller->eventCountdown;
+    source->Play();
+}
+
+void AudioController::StopEventCountdown() {
+    AudioController* controller = Instance;
+    if (controller && controller->countdownSource) controller->countdownSource->Stop();
+}
+
+void AudioController::Update() {
+    if (!countdownSource) return;
+    if (TempData::gamePaused)
+        countdownSource->Pause();
+    else
+        countdownSource->UnPause();
 }
 
 void AudioController::Awake() {

@@ -57,6 +57,9 @@ public:
     platform::AudioSource* musicSource = nullptr;
     platform::AudioSource* worldSource = nullptr;
     platform::AudioSource* uiSource = nullptr;
+    /// The event countdown's own source: its beeps keep step with the 3-2-1-GO on screen, so
+    /// they stand still while the game is paused and stop when the event is left.
+    platform::AudioSource* countdownSource = nullptr;
 
     /// −144 for v ≤ 0, else 20 log10(v) (v a fraction 0..1, result in dB).
     static float ConvertToDB(float v);
@@ -86,9 +89,14 @@ public:
     /// One-shot of any clip on the world source.
     static void PlayCarSound(platform::AudioClipPtr clip);
     static void PlayEventComplete();
+    /// The event countdown from its first beep (the collectable id EventCountdown plays this too).
+    static void PlayEventCountdown();
+    static void StopEventCountdown();
 
     void Awake() override;
     void Start() override;
+    /// Holds the countdown while the game is paused.
+    void Update() override;
     void OnDestroy() override;
 
 private:

@@ -67,6 +67,7 @@ protected:
         const auto record = [this](std::string what) { return [this, what] { calls.push_back(what); }; };
         EventHooks::displayRewardScreen = [this](int reward, EventStunt) { calls.push_back("reward " + std::to_string(reward)); };
         EventHooks::displayFailedScreen = record("failed");
+        EventHooks::stopCountdownSound = record("countdown silenced");
         EventHooks::showTraffic = [this](bool show) { calls.push_back(show ? "traffic on" : "traffic off"); };
         EventHooks::toggleCollectables = [this](bool on) { calls.push_back(on ? "collectables on" : "collectables off"); };
         EventHooks::setCarInput = [this](bool on) { input = on; };
@@ -271,6 +272,7 @@ TEST_F(EventFrameworkTest, AnEndDuringTheCountdownRunsNoLaterStep) {
         const int loads = e->loads;
         // Ended before the car swap the player kept their own car; after it, the own car comes back.
         EXPECT_EQ(Called("own car"), loads > 0);
+        EXPECT_TRUE(Called("countdown silenced")) << "no beep goes on after the end";
         calls.clear();
         RunFor(5.0);
         EXPECT_EQ(e->loads, loads) << "no car swap after the end";
@@ -296,6 +298,33 @@ TEST_F(EventFrameworkTest, AnEndBeforeTheEventCarArrivesBringsTheOwnCarBack) {
     pendingCar();
     EXPECT_EQ(calls, std::vector<std::string>{"own car"}) << "the late event car goes again at once";
     EXPECT_FALSE(controller_->IsPlaying());
+}
+
+// The countdown runs on game time whatever the event car does: a car that arrives during it
+// waits with its input off, one that arrives after it drives at once.
+TEST_F(EventFrameworkTest, ALateEventCarDrivesOnceTheCountdownIsOver) {
+    const struct {
+        double arrivesAfter;
+        bool drivesOnArrival;
+    } cases[] = {{1.0, false}, {5.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arrivesAfter);
+        BuildMap({EventStunt::BoxSmash});
+        deferCar = true;
+        controller_->MarkEventAsActive(events_[0], true);
+        RunFor(c.arrivesAfter);
+        ASSERT_TRUE(pendingCar) << "the event car is on its way";
+        pendingCar();
+        pendingCar = nullptr;
+        EXPECT_EQ(input, c.drivesOnArrival);
+        RunFor(5.0);
+        EXPECT_TRUE(controller_->IsPlaying());
+        EXPECT_TRUE(input) << "the event is played with the input on";
+        controller_->EndEvent(true);
+        platform::SceneObject::Destroy(map_);
+        events_.clear();
+        Frames(1);
+    }
 }
 
 TEST_F(EventFrameworkTest, ASecondEndIsNothing) {

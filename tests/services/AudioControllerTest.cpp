@@ -183,7 +183,6 @@ TEST_F(AudioControllerTest, SoundIdsPlayTheirClipOnTheirSourceAndOthersNothing) 
         bool plays;
     };
     const Case cases[] = {{false, AudioIds::CoinSFX, true},
-                          {false, AudioIds::EventCountdown, true},
                           {false, 5, false},
                           {false, -1, false},
                           {true, AudioIds::PossitiveUI, true},
@@ -218,6 +217,34 @@ TEST_F(AudioControllerTest, EveryClipIsASynthesisedOne) {
                              &audio.eventCoin, &audio.eventCountdown, &audio.paintBuy, &audio.carBuy,
                              &audio.scrollPossitive, &audio.scrollNegative, &audio.phoneBeep})
         EXPECT_NE(*clip, nullptr);
+}
+
+// The countdown's beeps keep step with the 3-2-1-GO on screen: held while the game is paused,
+// going on from there, silenced when the event is left, and from the first beep when played again.
+TEST_F(AudioControllerTest, TheEventCountdownHoldsWhileTheGameIsPausedAndStopsWhenLeft) {
+    Controller& audio = Started();
+    platform::AudioSource& countdown = *audio.countdownSource;
+    const std::size_t world = audio.worldSource->oneShotCount();
+    Controller::PlayCollectable(AudioIds::EventCountdown);
+    EXPECT_EQ(audio.worldSource->oneShotCount(), world) << "the countdown has a source of its own";
+    ASSERT_TRUE(countdown.isPlaying());
+    EXPECT_EQ(countdown.clip, audio.eventCountdown);
+    RunFor(1.0);
+    const float beforePause = countdown.time();
+    EXPECT_NEAR(beforePause, 1.0f, 0.05f);
+    TempData::gamePaused = true;
+    RunFor(2.0);
+    EXPECT_FALSE(countdown.isPlaying());
+    EXPECT_NEAR(countdown.time(), beforePause, 0.02f) << "a paused game holds the countdown";
+    TempData::gamePaused = false;
+    RunFor(1.0);
+    EXPECT_TRUE(countdown.isPlaying());
+    EXPECT_NEAR(countdown.time(), beforePause + 1.0f, 0.05f);
+    Controller::StopEventCountdown();
+    EXPECT_FALSE(countdown.isPlaying());
+    Controller::PlayEventCountdown();
+    EXPECT_TRUE(countdown.isPlaying());
+    EXPECT_NEAR(countdown.time(), 0.0f, 1e-3f);
 }
 
 TEST_F(AudioControllerTest, AGoneControllerNoLongerListens) {
