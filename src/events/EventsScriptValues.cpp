@@ -191,7 +191,7 @@ void RegisterActions() {
     Actions::Register("Player.TeleportTo", [](const std::vector<std::string>& args, std::string& reason) {
         if (args.size() != 2) {
             reason = "Player.TeleportTo takes coin|gem|event GUID";
-            return false;
+            return platform::ActionResult::Refused;
         }
         platform::Transform* target = nullptr;
         if (args[0] == "coin") {
@@ -202,28 +202,29 @@ void RegisterActions() {
             if (UserEvents* e = FindEvent(args[1])) target = &e->transform();
         } else {
             reason = "unknown kind " + args[0] + " (coin, gem or event)";
-            return false;
+            return platform::ActionResult::UnknownName;
         }
         if (!target) {
             reason = "no " + args[0] + " " + args[1] + " on this map";
-            return false;
+            return platform::ActionResult::UnknownName;
         }
         // The trigger's centre: the car is stopped inside it and the trigger reports the entry.
-        return MoveCar(target->position(), std::nullopt, reason);
+        return MoveCar(target->position(), std::nullopt, reason) ? platform::ActionResult::Ran
+                                                                 : platform::ActionResult::Refused;
     });
     Actions::Register("UserEventController.MarkEventAsActive",
                       [](const std::vector<std::string>& args, std::string& reason) {
                           if (args.size() != 1) {
                               reason = "UserEventController.MarkEventAsActive takes GUID";
-                              return false;
+                              return platform::ActionResult::Refused;
                           }
                           UserEvents* e = FindEvent(args[0]);
                           if (!e) {
                               reason = "no event " + args[0] + " on this map";
-                              return false;
+                              return platform::ActionResult::UnknownName;
                           }
                           Controller()->MarkEventAsActive(e, true);
-                          return true;
+                          return platform::ActionResult::Ran;
                       });
     Actions::Register("UserEventController.EndEvent", [](const std::vector<std::string>& args, std::string& reason) {
         const auto hideUI = args.size() == 1 ? Values::ParseBool(args[0]) : std::nullopt;

@@ -22,7 +22,7 @@ struct PrefixEntry {
 struct Registry {
     std::map<std::string, Entry, std::less<>> values;
     std::vector<PrefixEntry> prefixes;  // longest prefix wins
-    std::map<std::string, Actions::Action, std::less<>> actions;
+    std::map<std::string, Actions::NamingAction, std::less<>> actions;
 };
 
 Registry& R() {
@@ -113,11 +113,24 @@ std::optional<bool> Values::ParseBool(std::string_view text) {
     return std::nullopt;
 }
 
-void Actions::Register(const std::string& name, Action action) { R().actions[name] = std::move(action); }
+void Actions::Register(const std::string& name, Action action) {
+    R().actions[name] = [action = std::move(action)](const std::vector<std::string>& args, std::string& reason) {
+        return action(args, reason) ? ActionResult::Ran : ActionResult::Refused;
+    };
+}
+
+void Actions::Register(const std::string& name, NamingAction action) { R().actions[name] = std::move(action); }
 
 bool Actions::IsKnown(std::string_view name) { return R().actions.find(name) != R().actions.end(); }
 
 std::optional<bool> Actions::Call(std::string_view name, const std::vector<std::string>& args, std::string& reason) {
+    const auto result = Run(name, args, reason);
+    if (!result) return std::nullopt;
+    return *result == ActionResult::Ran;
+}
+
+std::optional<ActionResult> Actions::Run(std::string_view name, const std::vector<std::string>& args,
+                                         std::string& reason) {
     auto it = R().actions.find(name);
     if (it == R().actions.end()) return std::nullopt;
     return it->second(args, reason);

@@ -52,13 +52,23 @@ struct Values {
 /// Registers the runtime's own names (Time.time, Time.frameCount, Time.timeScale).
 void RegisterRuntimeValues();
 
+/// What an action made of its call: it ran; it refused (it cannot run now, the run fails); or
+/// its arguments name nothing it knows (a bad script, like an unknown value name).
+enum class ActionResult { Ran, Refused, UnknownName };
+
 struct Actions {
     /// Returns false with a reason when the arguments are wrong or the action cannot run now.
     using Action = std::function<bool(const std::vector<std::string>& args, std::string& reason)>;
+    /// For actions whose arguments name things (a coin, an event): the reason is filled unless it ran.
+    using NamingAction = std::function<ActionResult(const std::vector<std::string>& args, std::string& reason)>;
     static void Register(const std::string& name, Action action);
+    static void Register(const std::string& name, NamingAction action);
     static bool IsKnown(std::string_view name);
     /// nullopt when unknown; otherwise whether it ran (reason filled when not).
     static std::optional<bool> Call(std::string_view name, const std::vector<std::string>& args, std::string& reason);
+    /// nullopt when unknown; otherwise what the action made of the call.
+    static std::optional<ActionResult> Run(std::string_view name, const std::vector<std::string>& args,
+                                           std::string& reason);
     /// Every registered action, sorted.
     static std::vector<std::string> List();
 };

@@ -55,6 +55,12 @@ protected:
             Log::Info("added " + args[0]);
             return true;
         });
+        // An action whose argument names a thing, as the coins and events have.
+        Actions::Register("Test.Pick", [](const std::vector<std::string>& args, std::string& reason) {
+            if (args.size() == 1 && args[0] == "box") return ActionResult::Ran;
+            reason = "no thing " + (args.empty() ? std::string() : args[0]) + " here";
+            return args.size() == 1 ? ActionResult::UnknownName : ActionResult::Refused;
+        });
         watcher = SceneObject::Create("watcher")->AddComponent<Watcher>();
     }
     ~Runner() override {
@@ -132,6 +138,12 @@ TEST_F(Runner, UnknownNamesStopTheRunAsABadScript) {
     }
     EXPECT_EQ(Play("get SaveData.Coins\n"), ScenarioResult::BadScript);
     EXPECT_NE(err.str().find("unknown value SaveData.Coins"), std::string::npos);
+    // An action handed a name it does not know is a bad script too, said where and why; one
+    // that cannot run now is a failed run.
+    EXPECT_EQ(Play("call Test.Pick box\ncall Test.Pick ghost\nframes 1\n"), ScenarioResult::BadScript);
+    EXPECT_NE(err.str().find("test.scn:2: call Test.Pick: no thing ghost here"), std::string::npos) << err.str();
+    EXPECT_EQ(Time::frameCount(), 0) << "the run stopped at the unknown name";
+    EXPECT_EQ(Play("call Test.Pick\n"), ScenarioResult::CheckFailed);
 }
 
 TEST_F(Runner, TimeScalesAboveAHundredAreABadScript) {

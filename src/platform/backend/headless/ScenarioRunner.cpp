@@ -440,9 +440,10 @@ ScenarioRunner::Outcome ScenarioRunner::Execute(const ScenarioLine& l) {
     if (c == "call") {
         std::vector<std::string> args(a.begin() + 1, a.end());
         std::string reason;
-        auto ran = Actions::Call(a[0], args, reason);
+        const auto ran = Actions::Run(a[0], args, reason);
         if (!ran) return Bad(l, "unknown action " + a[0]);
-        if (!*ran) return Fail(l, "call " + a[0] + " failed: " + reason, true);
+        if (*ran == ActionResult::UnknownName) return Bad(l, "call " + a[0] + ": " + reason);
+        if (*ran == ActionResult::Refused) return Fail(l, "call " + a[0] + " failed: " + reason, true);
         return std::nullopt;
     }
     if (c == "expect-log") {
