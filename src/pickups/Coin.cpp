@@ -149,7 +149,18 @@ void Coin::RemoveUI() {
 }
 
 std::string Coin::CountdownText(platform::TimeSpan remaining) {
-    return platform::Format("{0:00}:{1:00}:{2:00}", remaining.Hours(), remaining.Minutes(), remaining.Seconds());
+    const int parts[] = {remaining.Hours(), remaining.Minutes(), remaining.Seconds()};
+    // Written by hand into a text short enough to need no heap: the respawn check relabels every
+    // near coin each second.
+    char text[8];
+    for (int i = 0; i < 3; ++i) {
+        if (parts[i] < 0 || parts[i] > 99)
+            return platform::Format("{0:00}:{1:00}:{2:00}", parts[0], parts[1], parts[2]);
+        text[i * 3] = char('0' + parts[i] / 10);
+        text[i * 3 + 1] = char('0' + parts[i] % 10);
+        if (i < 2) text[i * 3 + 2] = ':';
+    }
+    return std::string(text, sizeof text);
 }
 
 void Coin::UpdateCoinText(platform::TimeSpan remaining) {

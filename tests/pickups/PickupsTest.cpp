@@ -281,7 +281,9 @@ TEST_F(PickupsTest, CountdownLabelsFollowThePlayerAndShareTheLastOne) {
     EXPECT_EQ(CoinAt(2)->coinUIHolder, nullptr);
     EXPECT_TRUE(label->IsShown());
     EXPECT_EQ(label->txtTimer.substr(0, 4), "01:2");
-    EXPECT_EQ(Coin::CountdownText(TimeSpan(1, 2, 3)), "01:02:03");
+    for (const auto& [left, text] : {std::pair{TimeSpan(1, 2, 3), "01:02:03"}, std::pair{TimeSpan(0, 0, 0), "00:00:00"},
+                                     std::pair{TimeSpan(1, 59, 59), "01:59:59"}, std::pair{TimeSpan(23, 5, 9), "23:05:09"}})
+        EXPECT_EQ(Coin::CountdownText(left), text);
 
     playerPos = {500.0f, 0.0f, 0.0f};
     RunFor(1.0);
