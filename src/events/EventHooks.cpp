@@ -23,6 +23,15 @@ void EventHooks::Reset() {
     playCountdownSound = {};
     stopCountdownSound = {};
     playEventCompleteSound = {};
+    playerCar = {};
+    placeCar = {};
+    playGateSound = {};
+    overlay = {};
+    takeNavCar = {};
+    recycleNavCar = {};
+    chaseArrow = {};
+    chaseArrowHeading = {};
+    chaseProposal = {};
 }
 
 }  // namespace torvalo

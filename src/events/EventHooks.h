@@ -6,9 +6,20 @@
 #include <functional>
 
 #include "data/EventStunt.h"
+#include "platform/core/MathTypes.h"
+
+namespace platform {
+class Transform;
+}
+
+namespace Zebrik::Traffic {
+class NavigationCar;
+}
 
 namespace torvalo {
 
+class ChaseEvent;
+class EventOverlay;
 class UserEvents;
 
 struct EventHooks {
@@ -45,12 +56,33 @@ struct EventHooks {
     static inline std::function<void()> stopCountdownSound;
     static inline std::function<void()> playEventCompleteSound;
 
+    /// The player's current car, or null (while a car is being swapped there may be none).
+    static inline std::function<platform::Transform*()> playerCar;
+    /// Stops the player's current car and puts it at a place.
+    static inline std::function<void(const platform::Vec3& at, const platform::Quat& rotation)> placeCar;
+    /// The chime of a gate passed.
+    static inline std::function<void()> playGateSound;
+    /// The event overlay, or null.
+    static inline std::function<EventOverlay*()> overlay;
+    /// The chased car of the map's traffic (made on first use), or null when it cannot be made.
+    static inline std::function<Zebrik::Traffic::NavigationCar*()> takeNavCar;
+    /// Gives the chased car back to the traffic pool when it drives among the traffic.
+    static inline std::function<void(Zebrik::Traffic::NavigationCar& car)> recycleNavCar;
+    /// Shows or hides the arrow over the player's car pointing at the chased car, and turns it
+    /// to a compass heading (degrees).
+    static inline std::function<void(bool show)> chaseArrow;
+    static inline std::function<void(float heading)> chaseArrowHeading;
+    /// Shows the chase proposal for a chase, or hides it (chase null).
+    static inline std::function<void(bool show, ChaseEvent* chase)> chaseProposal;
+
     /// Helpers that skip unset hooks.
     template <typename F, typename... A>
     static void Call(const F& hook, A&&... args) {
         if (hook) hook(std::forward<A>(args)...);
     }
     static bool IsCityMap() { return isCityMap && isCityMap(); }
+    static platform::Transform* PlayerCar() { return playerCar ? playerCar() : nullptr; }
+    static EventOverlay* Overlay() { return overlay ? overlay() : nullptr; }
 
     /// Clears every hook (tests, a new run).
     static void Reset();

@@ -15,6 +15,7 @@
 #include "events/JumpRampEvent.h"
 #include "events/SpeedTrap.h"
 #include "events/SprintEvent.h"
+#include "events/SprintScene.h"
 #include "events/UserEventController.h"
 #include "events/UserEvents.h"
 #include "game/CoreMap.h"
@@ -111,16 +112,9 @@ platform::SceneObject* BuildCrowd(platform::SceneObject& root) {
     return crowd;
 }
 
-/// The distance read-out floating over an event, growing with distance so it reads from afar.
+/// The distance read-out floating over an event.
 void AddMarker(platform::SceneObject& event, const MapEvent& e) {
-    platform::SceneObject* marker = platform::SceneObject::Create("Indicator", &event.transform());
-    marker->transform().SetPosition(event.transform().position() + platform::Vec3(0.0f, e.trigger.size.y * 0.5f + 3.0f, 0.0f));
-    auto* indicator = marker->AddComponent<IndicatorUpdater>();
-    indicator->scaleSize = {{40.0f, 1.0f}, {400.0f, 6.0f}};
-    indicator->label = marker->AddComponent<platform::ui::WorldLabel>();
-    indicator->label->height = 1.1f;
-    indicator->label->maxDistance = 450.0f;
-    indicator->label->color = platform::Vec4(1.0f, 0.80f, 0.25f, 1.0f);
+    EventsScene::AddIndicator(event, event.transform().position() + platform::Vec3(0.0f, e.trigger.size.y * 0.5f + 3.0f, 0.0f));
 }
 
 vehicle::VehicleManager* PlayerCar() {
@@ -143,6 +137,18 @@ MenuManager* Menus() { return MenuManager::Instance; }
 
 }  // namespace
 
+platform::SceneObject* EventsScene::AddIndicator(platform::SceneObject& parent, const platform::Vec3& at) {
+    platform::SceneObject* marker = platform::SceneObject::Create("Indicator", &parent.transform());
+    marker->transform().SetPosition(at);
+    auto* indicator = marker->AddComponent<IndicatorUpdater>();
+    indicator->scaleSize = {{40.0f, 1.0f}, {400.0f, 6.0f}};
+    indicator->label = marker->AddComponent<platform::ui::WorldLabel>();
+    indicator->label->height = 1.1f;
+    indicator->label->maxDistance = 450.0f;
+    indicator->label->color = platform::Vec4(1.0f, 0.80f, 0.25f, 1.0f);
+    return marker;
+}
+
 void EventsScene::Attach(platform::SceneObject& root, const MapScene& map) {
     if (!map.data || map.data->map == MapId::Garage || map.data->events.empty()) return;
     if (root.GetComponent<UserEventController>()) return;
@@ -164,6 +170,7 @@ void EventsScene::Attach(platform::SceneObject& root, const MapScene& map) {
             event->altSpawnPoint = platform::Ref<platform::SceneObject>(&alt->sceneObject());
         controller->allUserEvents.emplace_back(event);
         AddMarker(o, e);
+        if (auto* sprint = dynamic_cast<SprintEvent*>(event)) SprintScene::Build(o, *sprint);
     }
     controller->peopleHolder = &BuildCrowd(root)->transform();
 }
@@ -246,6 +253,21 @@ void EventsScene::WireHooks() {
     EventHooks::playCountdownSound = [] { AudioController::PlayCollectable(AudioController::Collectables::EventCountdown); };
     EventHooks::stopCountdownSound = [] { AudioController::StopEventCountdown(); };
     EventHooks::playEventCompleteSound = [] { AudioController::PlayEventComplete(); };
+    EventHooks::playerCar = []() -> platform::Transform* {
+        vehicle::VehicleManager* car = PlayerCar();
+        return car && car->vehicleControl ? &car->vehicleControl->transform() : nullptr;
+    };
+    EventHooks::placeCar = [](const platform::Vec3& at, const platform::Quat& rotation) {
+        vehicle::VehicleManager* car = PlayerCar();
+        if (!car || !car->vehicleControl) return;
+        car->vehicleControl->StopCar();
+        car->vehicleControl->StopCarAndSetPosition(at, rotation);
+    };
+    EventHooks::playGateSound = [] { AudioController::PlayCollectable(AudioController::Collectables::Event); };
+    EventHooks::overlay = []() -> EventOverlay* {
+        MenuManager* m = Menus();
+        return m ? m->eventOverlay : nullptr;
+    };
 
     // What other parts have been waiting on; every one reads "no event" without a controller.
     GameController::isEventRunning = [] { return Current() != nullptr; };

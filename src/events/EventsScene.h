@@ -2,6 +2,8 @@
 // Gives a driving map its event controller and every placed event its kind, the spectator crowd,
 // and connects the events to the world car, the traffic, the collectables, the menus and the
 // sounds; registers the Events.* names and the UserEventController.* actions for scripts.
+#include "platform/core/MathTypes.h"
+
 namespace platform {
 class Scene;
 class SceneObject;
@@ -21,6 +23,9 @@ struct EventsScene {
     /// Points the event hooks and the hooks other parts wait on at the live objects.
     static void WireHooks();
     static void RegisterScriptValues();
+    /// A distance marker ("Indicator") under parent at a world point: it faces the player's car,
+    /// grows with the distance so it reads from afar, and reads the distance out.
+    static platform::SceneObject* AddIndicator(platform::SceneObject& parent, const platform::Vec3& at);
 };
 
 }  // namespace torvalo

@@ -64,15 +64,14 @@ Gem* FindGem(std::string_view guid) {
 }
 
 /// Stops the player's car and puts it at a place facing a heading (degrees about +Y).
-bool MoveCar(const platform::Vec3& at, std::optional<float> yaw, std::string& reason) {
+bool MoveCar(const platform::Vec3& at, std::optional<platform::Quat> facing, std::string& reason) {
     WorldController* world = WorldController::Instance;
     vehicle::VehicleManager* car = world ? world->currentVehicle.Get() : nullptr;
     if (!car || !car->vehicleControl) {
         reason = "there is no player car to move";
         return false;
     }
-    const platform::Quat rotation =
-        yaw ? platform::EulerToQuat({0.0f, *yaw, 0.0f}) : car->vehicleControl->transform().rotation();
+    const platform::Quat rotation = facing ? *facing : car->vehicleControl->transform().rotation();
     car->vehicleControl->StopCar();
     car->vehicleControl->StopCarAndSetPosition(at, rotation);
     return true;
@@ -173,6 +172,29 @@ void RegisterPickupValues() {
     });
 }
 
+/// Player.TeleportTo KIND GUID INDEX: the car stops in one of an event's parts (a gate, a
+/// respawn trigger, ...), which reports the entry as for a car driven in.
+platform::ActionResult TeleportToPart(const std::vector<std::string>& args, std::string& reason) {
+    UserEvents* e = FindEvent(args[1]);
+    if (!e) {
+        reason = "no event " + args[1] + " on this map";
+        return platform::ActionResult::UnknownName;
+    }
+    const auto index = Values::ParseNumber(args[2]);
+    if (!index || *index < 0 || *index != std::floor(*index) || *index > 1e6) {
+        reason = "not an index: " + args[2];
+        return platform::ActionResult::Refused;
+    }
+    platform::Transform* target = e->Part(args[0], std::size_t(*index));
+    if (!target) {
+        reason = "event " + args[1] + " has no " + args[0] + " " + args[2];
+        return platform::ActionResult::UnknownName;
+    }
+    // Facing the way through the part, as a car driving the route would.
+    return MoveCar(target->position(), target->rotation(), reason) ? platform::ActionResult::Ran
+                                                                   : platform::ActionResult::Refused;
+}
+
 void RegisterActions() {
     using platform::Actions;
     Actions::Register("Player.Teleport", [](const std::vector<std::string>& args, std::string& reason) {
@@ -186,11 +208,14 @@ void RegisterActions() {
                 reason = "not a number: " + args[i];
                 return false;
             }
-        return MoveCar({*v[0], *v[1], *v[2]}, args.size() == 4 ? v[3] : std::nullopt, reason);
+        std::optional<platform::Quat> facing;
+        if (args.size() == 4) facing = platform::EulerToQuat({0.0f, *v[3], 0.0f});
+        return MoveCar({*v[0], *v[1], *v[2]}, facing, reason);
     });
     Actions::Register("Player.TeleportTo", [](const std::vector<std::string>& args, std::string& reason) {
+        if (args.size() == 3) return TeleportToPart(args, reason);
         if (args.size() != 2) {
-            reason = "Player.TeleportTo takes coin|gem|event GUID";
+            reason = "Player.TeleportTo takes coin|gem|event GUID, or a part of an event: KIND GUID INDEX";
             return platform::ActionResult::Refused;
         }
         platform::Transform* target = nullptr;

@@ -3,6 +3,7 @@
 // flag and a best time saved under the event's guid, and the steps each kind of event fills in.
 // The event controller of the map runs the common life of every event (offer, countdown, play,
 // end); the kinds (box smash, ramp jump, sprint, speed trap, chase) override what differs.
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,9 @@ public:
     virtual std::optional<std::string> GetField(std::string_view name);
     /// Writes a field by name (the settable ones); Unknown when there is no such field.
     virtual platform::ValueError SetField(std::string_view name, std::string_view text, std::string& reason);
+    /// One of the event's parts by kind and index ("gate", "respawn", ...), where scripts'
+    /// teleports take the car; null when the event has no such part.
+    virtual platform::Transform* Part(std::string_view /*kind*/, std::size_t /*index*/) { return nullptr; }
 
     /// Moves the whole event to its alternative place when the remote switch asks for it.
     void Start() override;
