@@ -11,6 +11,7 @@
 #include "data/VehicleIds.h"
 #include "events/BoxSmashEvent.h"
 #include "events/ChaseEvent.h"
+#include "events/ChaseScene.h"
 #include "events/EventHooks.h"
 #include "events/JumpRampEvent.h"
 #include "events/SpeedTrap.h"
@@ -32,17 +33,20 @@
 #include "platform/ui/WorldLabel.h"
 #include "services/AudioController.h"
 #include "traffic/SpacialPartitioner.h"
+#include "traffic/NavigationCar.h"
 #include "traffic/TrafficController.h"
 #include "traffic/TrafficHooks.h"
 #include "ui/front/MenuPause.h"
 #include "ui/menus/EventOverlay.h"
 #include "ui/menus/IMenu.h"
+#include "ui/menus/MenuChaseProposal.h"
 #include "ui/menus/MenuHUD.h"
 #include "ui/menus/MenuManager.h"
 #include "vehicle/VehicleCameraController.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleDamage.h"
 #include "vehicle/VehicleManager.h"
+#include "vehicle/VehicleVisualEffects.h"
 
 namespace torvalo {
 
@@ -171,6 +175,7 @@ void EventsScene::Attach(platform::SceneObject& root, const MapScene& map) {
         controller->allUserEvents.emplace_back(event);
         AddMarker(o, e);
         if (auto* sprint = dynamic_cast<SprintEvent*>(event)) SprintScene::Build(o, *sprint);
+        if (auto* chase = dynamic_cast<ChaseEvent*>(event)) ChaseScene::Build(o, *chase, map);
     }
     controller->peopleHolder = &BuildCrowd(root)->transform();
 }
@@ -178,6 +183,7 @@ void EventsScene::Attach(platform::SceneObject& root, const MapScene& map) {
 void EventsScene::Install() {
     if (loadedToken) return;
     menus::InstallEventOverlay();
+    MenuChaseProposal::Install();
     WireHooks();
     RegisterScriptValues();
     loadedToken = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& scene) {
@@ -264,6 +270,40 @@ void EventsScene::WireHooks() {
         car->vehicleControl->StopCarAndSetPosition(at, rotation);
     };
     EventHooks::playGateSound = [] { AudioController::PlayCollectable(AudioController::Collectables::Event); };
+    EventHooks::takeNavCar = []() -> Zebrik::Traffic::NavigationCar* {
+        auto* traffic = Zebrik::Traffic::TrafficController::Instance;
+        return traffic ? traffic->GetNavCar() : nullptr;
+    };
+    EventHooks::recycleNavCar = [](Zebrik::Traffic::NavigationCar& car) {
+        if (auto* traffic = Zebrik::Traffic::TrafficController::Instance) traffic->RecycleTraffic(car);
+    };
+    EventHooks::chaseArrow = [](bool show) {
+        if (vehicle::VehicleManager* car = PlayerCar(); car && car->visualEffects) car->visualEffects->ToggleChaseCarArrow(show);
+    };
+    EventHooks::chaseArrowHeading = [](float heading) {
+        if (vehicle::VehicleManager* car = PlayerCar(); car && car->visualEffects) car->visualEffects->UpdateChaseCarArrow(heading);
+    };
+    EventHooks::chaseProposal = [](bool show, ChaseEvent* chase) {
+        MenuManager* m = Menus();
+        if (!m) return;
+        if (show)
+            if (auto* proposal = dynamic_cast<MenuChaseProposal*>(m->menuChaseProposal)) proposal->currentChaseEvent = chase;
+        m->OverlayChaseProposal(show);
+    };
+    // The proposal keeps a plain pointer: only a chase of the loaded map is started or let go.
+    const auto liveChase = [](UserEvents* offered) -> ChaseEvent* {
+        UserEventController* c = UserEventController::Instance;
+        if (!c || !offered) return nullptr;
+        for (auto& ref : c->allUserEvents)
+            if (ref.Get() == offered) return dynamic_cast<ChaseEvent*>(offered);
+        return nullptr;
+    };
+    MenuChaseProposal::startChase = [liveChase](UserEvents* offered) {
+        if (ChaseEvent* chase = liveChase(offered)) UserEventController::Instance->MarkEventAsActive(chase, true);
+    };
+    MenuChaseProposal::declineChase = [liveChase](UserEvents* offered) {
+        if (ChaseEvent* chase = liveChase(offered)) chase->OnEventExit();
+    };
     EventHooks::overlay = []() -> EventOverlay* {
         MenuManager* m = Menus();
         return m ? m->eventOverlay : nullptr;

@@ -658,11 +658,13 @@ private:
         e.highlightArea = Volume({e.trigger.transform.position.x, 0.02f, e.trigger.transform.position.z}, {8, 0.05f, 14},
                                  kHeading[d0]);
         // Gates about every 110 m along each leg; the last leg ends with the finishing gate.
-        auto gate = [&](const Vec3& at, int d, bool wide) {
+        // A car put back at a gate stands 15 m before it, or for a gate in a junction 12 m past it
+        // on the open road (before it lies the crossing, maybe a blocked arm).
+        auto gate = [&](const Vec3& at, int d, bool wide, float respawnAlong = -15.0f) {
             MapGate g;
             g.transform = At(at + Vec3(0, 2.5f, 0), kHeading[d]);
             g.scale = wide ? 17.0f : 8.5f;
-            g.carSpawnPos = At(at - DirVec(d) * 15.0f + RightOf(d) * 2.0f + Vec3(0, 0.5f, 0), kHeading[d]);
+            g.carSpawnPos = At(at + DirVec(d) * respawnAlong + RightOf(d) * 2.0f + Vec3(0, 0.5f, 0), kHeading[d]);
             e.sprint.gates.push_back(g);
             Reserve(at, at, 6);
         };
@@ -673,6 +675,9 @@ private:
             const bool last = k + 1 == w.junctions.size();
             const float begin = k == 0 ? startOffset + 60.0f : 80.0f;
             const float end = last ? endOffset - 40.0f : 190.0f;
+            // After a turn a gate stands in the junction, in sight of the gate before the turn
+            // and of the next one down the new road.
+            if (k > 0 && d != w.headings[k - 1]) gate(from + DirVec(d) * 4.0f, d, wide, 12.0f);
             for (float t = begin; t <= end; t += 110.0f) gate(from + DirVec(d) * t, d, wide);
             if (last) gate(from + DirVec(d) * endOffset, d, wide);
             if (k == 0) continue;
@@ -713,8 +718,10 @@ private:
         const int d0 = w.headings[0];
         const Vec3 start = first->transform.position + (route.front().isPossitive ? first->nodes.front().position
                                                                                  : first->nodes.back().position);
-        e.chase.carDropPos = At(start + RightOf(d0) * 2.0f + DirVec(d0) * 8.0f + Vec3(0, 0.5f, 0), kHeading[d0]);
-        const Vec3 spawnAt = start + RightOf(d0) * 2.0f - DirVec(d0) * 30.0f + Vec3(0, 0.5f, 0);
+        // The getaway car waits just short of its route's first node, so it sets off forwards
+        // along it; the player starts 30 m behind.
+        e.chase.carDropPos = At(start + RightOf(d0) * 2.0f - DirVec(d0) * 2.0f + Vec3(0, 0.5f, 0), kHeading[d0]);
+        const Vec3 spawnAt = start + RightOf(d0) * 2.0f - DirVec(d0) * 32.0f + Vec3(0, 0.5f, 0);
         e.spawnPosition = At(spawnAt, kHeading[d0]);
         e.trigger = Volume(spawnAt + Vec3(0, 1, 0), {8, 3, 14}, kHeading[d0]);
         e.highlightArea = Volume({spawnAt.x, 0.02f, spawnAt.z}, {8, 0.05f, 14}, kHeading[d0]);

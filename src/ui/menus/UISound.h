@@ -9,6 +9,8 @@ struct UISound {
     /// Interface sound ids: Positive = 0 (confirm, OK), Negative = 1 (back, No).
     static constexpr int Positive = 0;
     static constexpr int Negative = 1;
+    /// The ring of the chase proposal's phone.
+    static constexpr int PhoneBeep = 6;
 
     /// Plays one interface one-shot by id; set by the audio controller.
     static inline std::function<void(int id)> play;
