@@ -538,6 +538,7 @@ void ReadEventKind(Obj& o, MapEvent& e) {
                 sb.position = box.Vector3("position");
                 sb.size = ReadSizeOr(box, "size", Vec3(1.0f));
                 sb.score = box.IntOr("score", 1, -1000, 1000);
+                if (sb.score < 1) box.FailField("score", "must be at least 1");
                 sb.isGood = box.BoolOr("isGood", true);
                 box.Done();
                 b.boxes.push_back(sb);
@@ -1038,7 +1039,7 @@ private:
                 case MapEventKind::BoxSmash: {
                     if (e.boxSmash.boxes.empty()) Fail(label, "a box smash needs at least one box");
                     int total = 0;
-                    for (const MapSmashBox& b : e.boxSmash.boxes) total += std::max(b.score, 0);
+                    for (const MapSmashBox& b : e.boxSmash.boxes) total += b.score;
                     if (e.boxSmash.desiredScore < 1) Fail(label, "desiredScore must be at least 1");
                     if (e.boxSmash.desiredScore > total)
                         Fail(label, "desiredScore " + std::to_string(e.boxSmash.desiredScore) +

@@ -19,6 +19,7 @@
 #include "content/MapScenePalette.h"
 #include "content/MapSceneShapes.h"
 #include "content/MapSceneSpinner.h"
+#include "content/MapSceneStunts.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -608,6 +609,8 @@ void BuildEvents(Plan& plan) {
             area.size.y = 0.05f;
         }
         Marker(o, "HighlightArea", area, kEventColours[int(e.kind)], plan.materials);
+        if (e.kind == MapEventKind::RampJump) MapSceneStunts::BuildRampJump(*o, e.rampJump, plan.materials.scenery);
+        if (e.kind == MapEventKind::BoxSmash) MapSceneStunts::BuildBoxSmash(*o, e.boxSmash, plan.materials.scenery);
     }
 }
 

@@ -32,6 +32,8 @@ void EventHooks::Reset() {
     chaseArrow = {};
     chaseArrowHeading = {};
     chaseProposal = {};
+    resetCar = {};
+    playBoxHitSound = {};
 }
 
 }  // namespace torvalo

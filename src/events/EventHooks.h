@@ -74,6 +74,10 @@ struct EventHooks {
     static inline std::function<void(float heading)> chaseArrowHeading;
     /// Shows the chase proposal for a chase, or hides it (chase null).
     static inline std::function<void(bool show, ChaseEvent* chase)> chaseProposal;
+    /// Puts the player's car back on its wheels where it stands (after a stunt).
+    static inline std::function<void()> resetCar;
+    /// The sound of a smashed box.
+    static inline std::function<void()> playBoxHitSound;
 
     /// Helpers that skip unset hooks.
     template <typename F, typename... A>

@@ -17,6 +17,7 @@
 #include "events/SpeedTrap.h"
 #include "events/SprintEvent.h"
 #include "events/SprintScene.h"
+#include "events/StuntsScene.h"
 #include "events/UserEventController.h"
 #include "events/UserEvents.h"
 #include "game/CoreMap.h"
@@ -27,6 +28,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -172,6 +174,7 @@ void EventsScene::Attach(platform::SceneObject& root, const MapScene& map) {
         event->spawnPosition = found->Find("SpawnPosition");
         if (platform::Transform* alt = found->Find("AltSpawnPoint"))
             event->altSpawnPoint = platform::Ref<platform::SceneObject>(&alt->sceneObject());
+        StuntsScene::Attach(*event, o, e, map);
         controller->allUserEvents.emplace_back(event);
         AddMarker(o, e);
         if (auto* sprint = dynamic_cast<SprintEvent*>(event)) SprintScene::Build(o, *sprint);
@@ -266,8 +269,16 @@ void EventsScene::WireHooks() {
     EventHooks::placeCar = [](const platform::Vec3& at, const platform::Quat& rotation) {
         vehicle::VehicleManager* car = PlayerCar();
         if (!car || !car->vehicleControl) return;
-        car->vehicleControl->StopCar();
-        car->vehicleControl->StopCarAndSetPosition(at, rotation);
+        vehicle::VehicleController* control = car->vehicleControl;
+        control->StopCar();
+        // Moved at once as well: a car swapped in this frame or the next takes the place the old
+        // car stands at, not the one it was about to be put at.
+        control->transform().SetPositionAndRotation(at, rotation);
+        if (platform::Rigidbody* body = control->rigidbody()) {
+            body->SetPosition(at);
+            body->SetRotation(rotation);
+        }
+        control->StopCarAndSetPosition(at, rotation);
     };
     EventHooks::playGateSound = [] { AudioController::PlayCollectable(AudioController::Collectables::Event); };
     EventHooks::takeNavCar = []() -> Zebrik::Traffic::NavigationCar* {
@@ -308,6 +319,7 @@ void EventsScene::WireHooks() {
         MenuManager* m = Menus();
         return m ? m->eventOverlay : nullptr;
     };
+    StuntsScene::WireHooks();
 
     // What other parts have been waiting on; every one reads "no event" without a controller.
     GameController::isEventRunning = [] { return Current() != nullptr; };

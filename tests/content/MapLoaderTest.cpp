@@ -219,6 +219,8 @@ TEST_F(MapLoaderTest, EveryRuleRejectsItsBrokenMapNamingFileObjectAndReason) {
         // Events.
         {"event kind", [](json& m) { Named(m["events"], "trap")["kind"] = "Drift"; }, "event 'trap'", "unknown kind 'Drift'"},
         {"box smash can be won", [](json& m) { Named(m["events"], "smash")["desiredScore"] = 5; }, "event 'smash'", "more than all its boxes score (2)"},
+        {"a box scores", [](json& m) { Named(m["events"], "smash")["boxes"][1]["score"] = 0; }, "event 'smash' box 1", "field 'score': must be at least 1"},
+        {"no box takes points away", [](json& m) { Named(m["events"], "smash")["boxes"][0]["score"] = -3; }, "event 'smash' box 0", "field 'score': must be at least 1"},
         {"hidden objects exist", [](json& m) { Named(m["events"], "smash")["objectsToHide"] = {"coin"}; }, "event 'smash'", "no scenery object"},
         {"sprint gates", [](json& m) { Named(m["events"], "sprint")["gates"] = json::array(); }, "event 'sprint'", "at least one gate"},
         {"ramp target", [](json& m) { Named(m["events"], "jump")["desiredDistance"] = 0; }, "event 'jump'", "desiredDistance must be above 0"},

@@ -577,13 +577,17 @@ private:
         const Vec3 f = DirVec(dir), r = RightOf(dir);
         const Vec3 spawnAt = fieldCentre - f * 70.0f + r * kLaneWidth + Vec3(0, 0.5f, 0);
         MapEvent& e = NewEvent(id, MapEventKind::BoxSmash, At(spawnAt, kHeading[dir]), {8, 3, 16});
-        int k = 0;
+        // Rows of four across the lane the car starts in: the two inner boxes of each row lie on
+        // the straight line from the start and score 2 (they alone make the target), the outer two
+        // score 1 for a car that weaves.
+        constexpr float kColumns[] = {-2.7f, -0.9f, 0.9f, 2.7f};
         for (int row = 0; row < 6; ++row)
-            for (int col = 0; col < 4; ++col, ++k) {
+            for (float across : kColumns) {
                 MapSmashBox box;
-                box.position = fieldCentre + f * (float(row) * 10.0f - 25.0f) + r * (float(col) * 4.0f - 6.0f) + Vec3(0, 0.6f, 0);
+                box.position = fieldCentre + f * (float(row) * 10.0f - 25.0f) + r * (kLaneWidth + across) + Vec3(0, 0.6f, 0);
                 box.size = Vec3(1.2f);
-                box.score = k % 6 == 0 ? 3 : 1;
+                box.score = std::fabs(across) < 1.0f ? 2 : 1;
+                box.isGood = box.score > 1;
                 e.boxSmash.boxes.push_back(box);
             }
         e.boxSmash.desiredScore = desiredScore;
@@ -732,8 +736,9 @@ private:
     void Events() {
         BoxSmash("boxsmash_boulevard", {-625, 0, 0}, East, 24);
         BoxSmash("boxsmash_avenue", {0, 0, -375}, North, 24);
-        RampJump("rampjump_avenue", {0, 0, 340}, kLaneWidth, North, 70, 25, {8, 2, 10});
-        RampJump("rampjump_west", {-830, 0, 250}, 2, East, 140, 20, {7, 1.8f, 10});
+        // Ramps taller than the take-off height, so every jump is measured from the lip.
+        RampJump("rampjump_avenue", {0, 0, 370}, kLaneWidth, North, 100, 25, {8, 3.6f, 16});
+        RampJump("rampjump_west", {-860, 0, 250}, 2, East, 110, 28, {7, 3.6f, 16});
         Sprint("sprint_park", WalkGrid(3, 2, East, "SLRSR"), 20, 150);
         Sprint("sprint_east", WalkGrid(6, 0, East, "LSR"), 20, 150);
         Chase("chase_westside", WalkGrid(0, 1, East, "SLSLSLSL"), 1);
