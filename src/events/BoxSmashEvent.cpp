@@ -36,7 +36,7 @@ void BoxSmashEvent::LoadEventIn() {
     UserEvents::LoadEventIn();
     if (platform::SceneObject* holder = boxSmashHolder.Get()) holder->SetActive(true);
     if (thisCollider) thisCollider->SetEnabled(false);
-    if (spawnPosition) EventHooks::Call(EventHooks::placeCar, spawnPosition->position(), spawnPosition->rotation());
+    PlaceAtStart();
     if (platform::SceneObject* area = hightlightArea.Get()) area->SetActive(false);
     currentTime = 0.0f;
     currentScore = 0;
@@ -60,7 +60,7 @@ void BoxSmashEvent::AddScore(int score, bool) {
 void BoxSmashEvent::OnEventEnd(bool isComplete, bool isForceEnd) {
     if (thisCollider) thisCollider->SetEnabled(true);
     if (platform::SceneObject* holder = boxSmashHolder.Get()) holder->SetActive(false);
-    if (spawnPosition) EventHooks::Call(EventHooks::placeCar, spawnPosition->position(), spawnPosition->rotation());
+    PlaceAtStart();
     if (!isComplete)
         if (platform::SceneObject* area = hightlightArea.Get()) area->SetActive(true);
     ShowScenery(true);

@@ -48,6 +48,8 @@ public:
     void OnEventEnter() override { OfferStartMenu(); }
     /// The event car, the boxes up and reset, the marker and the scenery in the way hidden.
     void LoadEventIn() override;
+    /// The event car comes where the old car stood: it too goes to the start.
+    void OnEventCarArrived() override { PlaceAtStart(); }
     /// Everything back; the marker only after a failure (after a success it stays hidden until
     /// the map loads again); the best time on a success.
     void OnEventEnd(bool isComplete, bool isForceEnd) override;

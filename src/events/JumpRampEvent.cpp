@@ -34,7 +34,7 @@ void JumpRampEvent::LoadEventIn() {
     isInAir_ = false;
     if (EventOverlay* overlay = EventHooks::Overlay()) overlay->SetUpRampJump();
     UserEventController::hideUIOverlayOnEnd = false;
-    if (spawnPosition) EventHooks::Call(EventHooks::placeCar, spawnPosition->position(), spawnPosition->rotation());
+    PlaceAtStart();
 }
 
 void JumpRampEvent::OnUpdate() {

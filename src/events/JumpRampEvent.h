@@ -70,6 +70,8 @@ public:
     void OnEventEnter() override { OfferStartMenu(); }
     /// The event car, the ramp up, the read-out cleared, the car at the start.
     void LoadEventIn() override;
+    /// The event car comes where the old car stood: it too goes to the start.
+    void OnEventCarArrived() override { PlaceAtStart(); }
     /// Hides the ramp; a second later the overlay goes, the result shows and the car is reset.
     void OnEventEnd(bool isComplete, bool isForceEnd) override;
     /// Landed after a measured jump.

@@ -71,10 +71,12 @@ void UserEvents::OnEventExit() {
 void UserEvents::LoadEventIn() {
     UserEventController* controller = Controller();
     if (!controller) return;
-    controller->SwapToEventCar([] {
+    platform::Ref<UserEvents> self(this);
+    controller->SwapToEventCar([self] {
         EventHooks::Call(EventHooks::setCarDamage, false);
         EventHooks::Call(EventHooks::garageHighlight, false);
         EventHooks::Call(EventHooks::setCarInput, false);
+        if (UserEvents* event = self.Get()) event->OnEventCarArrived();
     });
 }
 
@@ -82,6 +84,10 @@ void UserEvents::OnEventStart() {
     isLoadedIn_ = false;
     EventHooks::Call(EventHooks::playCountdownSound);
     LogStunt("started");
+}
+
+void UserEvents::PlaceAtStart() {
+    if (spawnPosition) EventHooks::Call(EventHooks::placeCar, spawnPosition->position(), spawnPosition->rotation());
 }
 
 void UserEvents::OfferStartMenu() {

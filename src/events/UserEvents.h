@@ -59,6 +59,8 @@ public:
     virtual void OnEventExit();
     /// After the countdown's first wait: the player's car becomes the event car.
     virtual void LoadEventIn();
+    /// The event car exists (it takes the place of the car it replaces).
+    virtual void OnEventCarArrived() {}
     /// The event begins: the countdown sound, and "started" to analytics for the kinds that report.
     virtual void OnEventStart();
     /// The event has ended: "pass" or "fail" to analytics, the reward or failed screen, the
@@ -106,6 +108,8 @@ protected:
     static UserEventController* Controller();
     /// Shows the event start menu with this event's kind, reward and itself, and marks it offered.
     void OfferStartMenu();
+    /// Stops the player's car and puts it at spawnPosition (nothing without one).
+    void PlaceAtStart();
     /// Sends the kind's analytics event ("StuntBoxSmash", ...) with "action" = action.
     void LogStunt(const char* action) const;
 
