@@ -1,16 +1,22 @@
-// The event controller's per-frame step with an event playing, and the coin respawn check over a
-// map of 150 coins (the city's count) with the clock running and every label in use: time per
-// frame or check on one core, and heap allocations per frame (counted; the goal is none).
+// The event controller's per-frame step with an event playing, the coin respawn check over a
+// map of 150 coins (the city's count) with the clock running and every label in use, and a ramp
+// jump's own step (the ground ray and the jump's rules) over a ground among city-like scenery
+// through a run-up, a flight and a landing: time per frame or check on one core, and heap
+// allocations per frame (counted; the goal is none).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "data/SaveData.h"
 #include "data/TempData.h"
+#include "content/MapSceneLayers.h"
+#include "events/JumpRampEvent.h"
 #include "events/UserEventController.h"
 #include "events/UserEvents.h"
 #include "pickups/Coin.h"
@@ -22,6 +28,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
 #include "support/StoreBench.h"
 
 namespace {
@@ -140,6 +147,56 @@ void BM_CoinRespawnCheck(benchmark::State& state) {
     runtime->Frame();
 }
 BENCHMARK(BM_CoinRespawnCheck)->Unit(benchmark::kMicrosecond);
+
+void BM_RampJumpStep(benchmark::State& state) {
+    TempStore store;
+    SaveData::ResetAllCaches();
+    TempData::Reset();
+    platform::HeadlessBackend backend;
+    auto runtime = std::make_unique<platform::Runtime>(backend);
+    platform::SceneObject* map = platform::SceneObject::Create("Map");
+    // A road with 400 blocks of scenery and ground round it, as a city cell holds.
+    auto block = [map](const platform::Vec3& at, const platform::Vec3& size, int layer) {
+        platform::SceneObject* o = platform::SceneObject::Create("Block", &map->transform());
+        o->transform().SetPosition(at);
+        o->SetLayer(layer);
+        o->AddComponent<platform::BoxCollider>()->SetSize(size);
+    };
+    block({0, -0.5f, 100}, {20, 1, 400}, MapSceneLayers::kGround);
+    for (int i = 0; i < 400; ++i) {
+        const float side = i % 2 ? 1.0f : -1.0f;
+        block({side * (15.0f + float(i % 7) * 6.0f), 5.0f, float(i / 2) * 2.0f}, {4, 10, 1.5f},
+              i % 3 ? MapSceneLayers::kScenery : MapSceneLayers::kGround);
+    }
+    auto* jump = platform::SceneObject::Create("jump", &map->transform())->AddComponent<JumpRampEvent>();
+    jump->guid = "bench";
+    jump->desiredDistance = 25.0f;
+    jump->goundHitMask = 1u << MapSceneLayers::kGround;
+    runtime->Frame();
+    // One attempt, over and over: 60 frames of run-up, 90 in the air, the landing.
+    std::vector<platform::Vec3> path;
+    for (int i = 0; i < 60; ++i) path.push_back({0.0f, 0.0f, float(i) * 0.4f});
+    for (int i = 0; i < 90; ++i) path.push_back({0.0f, 4.0f - float(i) * 0.04f, 24.0f + float(i) * 0.35f});
+    path.push_back({0.0f, 0.0f, 56.0f});
+    std::size_t frame = 0;
+    platform::Vec3 car = path[0];
+    PickupHooks::playerPosition = [&car] { return std::optional<platform::Vec3>(car); };
+    long long allocated = 0;
+    for (auto _ : state) {
+        car = path[frame];
+        frame = frame + 1 == path.size() ? 0 : frame + 1;
+        const long long before = allocations.load(std::memory_order_relaxed);
+        jump->OnUpdate();
+        allocated += allocations.load(std::memory_order_relaxed) - before;
+    }
+    if (jump->currentDistance <= 0.0f && state.iterations() > std::int64_t(path.size()))
+        state.SkipWithError("the jump never landed");
+    state.counters["allocs_per_frame"] = kCounting ? double(allocated) / double(state.iterations()) : -1.0;
+    PickupHooks::Reset();
+    platform::SceneObject::Destroy(map);
+    runtime->Frame();
+}
+BENCHMARK(BM_RampJumpStep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace torvalo::bench
