@@ -98,6 +98,13 @@ void JumpRampEvent::FinishEnd(bool isComplete, bool isForceEnd) {
 
 void JumpRampEvent::OnDisable() {
     // Hidden during the wait (another event made active): the result is not lost with the routine.
+    // When the map itself goes (back to the garage from the pause menu) no result screen is
+    // shown over the switch.
+    for (const platform::Transform* t = &transform(); t; t = t->parent())
+        if (t->sceneObject().IsDestroying()) {
+            resultPending_ = false;
+            return;
+        }
     FinishEnd(pendingComplete_, pendingForced_);
 }
 

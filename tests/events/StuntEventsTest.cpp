@@ -226,7 +226,7 @@ TEST_F(StuntEventsTest, AJumpIsMeasuredFromTakeOffToLandingAndJudgedASecondLater
     }
 }
 
-TEST_F(StuntEventsTest, AResultOwedWhenTheRampIsHiddenIsGivenAtOnce) {
+TEST_F(StuntEventsTest, AResultOwedWhenTheRampIsHiddenIsGivenAtOnceButNotWhenTheMapGoes) {
     auto* jump = AddEvent<JumpRampEvent>("jump");
     jump->desiredDistance = 5.0f;
     jump->goundHitMask = kGroundMask;
@@ -245,6 +245,17 @@ TEST_F(StuntEventsTest, AResultOwedWhenTheRampIsHiddenIsGivenAtOnce) {
     EXPECT_TRUE(Called("reset car"));
     EXPECT_FALSE(jump->IsResultPending());
     jump->sceneObject().SetActive(true);
+    RunFor(1.2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "reward"), 1);
+
+    // The map unloaded during the wait: no result screen over the switch.
+    Play(jump);
+    for (const Vec3& p : {Vec3(0, 0, 0), Vec3(0, 5, 2), Vec3(0, 0, 10)}) {
+        carAt = p;
+        Frames(1);
+    }
+    ASSERT_TRUE(jump->IsResultPending());
+    SceneObject::Destroy(world_);
     RunFor(1.2);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "reward"), 1);
 }
