@@ -2,6 +2,7 @@
 
 #include "platform/render/ColorSpace.h"
 #include "platform/render/GpuResources.h"
+#include "platform/render/Lightmaps.h"
 #include "platform/render/Material.h"
 #include "platform/render/ShaderSources.h"
 #include "platform/render/Texture.h"
@@ -73,11 +74,17 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& label, bool gles,
     p->invViewProj = loc("u_InvViewProj");
     p->lightViewProj = loc("u_LightViewProj");
     p->screenSize = loc("u_ScreenSize");
+    p->lightmapST = loc("u_LightmapST");
+    p->lightmapFlags = loc("u_LightmapFlags");
 
     glUseProgram(id);
     if (GLint s = loc("u_ShadowMap"); s >= 0) glUniform1i(s, kShadowUnit);
     if (GLint s = loc("u_Texture"); s >= 0) glUniform1i(s, kFirstMaterialUnit);
     if (GLint s = loc("u_Scene"); s >= 0) glUniform1i(s, kFirstMaterialUnit);
+    if (GLint s = loc("u_LightmapColor"); s >= 0) glUniform1i(s, kLightmapColorUnit);
+    if (GLint s = loc("u_LightmapDir"); s >= 0) glUniform1i(s, kLightmapDirUnit);
+    if (GLint s = loc("u_ShadowMask"); s >= 0) glUniform1i(s, kShadowMaskUnit);
+    if (GLint s = loc("u_BakedHeightRange"); s >= 0) glUniform1f(s, LightmapSettings::kBakedHeightRange);
     if (shader) {
         int unit = kFirstMaterialUnit;
         for (const ShaderProperty& prop : shader->properties) {

@@ -19,6 +19,10 @@ public:
     /// Texture unit of the sun's shadow map; material textures take the units after it.
     static constexpr int kShadowUnit = 0;
     static constexpr int kFirstMaterialUnit = 1;
+    /// Units of the baked lightmaps (colour, direction, shadow mask), after every material's.
+    static constexpr int kLightmapColorUnit = 13;
+    static constexpr int kLightmapDirUnit = 14;
+    static constexpr int kShadowMaskUnit = 15;
 
     /// Compiles and links; null with the compiler's log in error.
     static std::unique_ptr<GlProgram> Build(const std::string& label, bool gles, const std::string& defines,
@@ -38,6 +42,7 @@ public:
     // Locations of the engine's own uniforms (-1 when the program does not use one).
     GLint model = -1, normalMatrix = -1, lightCount = -1, lightPosRange = -1, lightColor = -1, lightSpot = -1;
     GLint receiveShadows = -1, invViewProj = -1, lightViewProj = -1, screenSize = -1;
+    GLint lightmapST = -1, lightmapFlags = -1;
 
 private:
     struct Slot {

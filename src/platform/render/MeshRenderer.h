@@ -25,6 +25,10 @@ public:
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     bool castShadows = true;
     bool receiveShadows = true;
+    /// The baked light this renderer takes (LightmapSettings::lightmaps; -1: none) and where its
+    /// world x, z fall in that lightmap: uv = (x, z) * (scale.x, scale.y) + (offset.z, offset.w).
+    int lightmapIndex = -1;
+    Vec4 lightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
 
     /// This renderer's own copy of the first material: made on the first call, so changes touch
     /// only this object. Null when there is no material.

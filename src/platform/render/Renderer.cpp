@@ -22,6 +22,7 @@
 #include "platform/render/GpuResources.h"
 #include "platform/render/InterfacePass.h"
 #include "platform/render/Light.h"
+#include "platform/render/Lightmaps.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -32,6 +33,7 @@
 #include "platform/render/ShaderSources.h"
 #include "platform/render/ShadowMap.h"
 #include "platform/render/SkidTrail.h"
+#include "platform/render/Texture2D.h"
 
 namespace platform {
 namespace {
@@ -65,6 +67,8 @@ struct DrawItem {
     float distance;
     bool flip;  // the placement mirrors: front faces wind the other way
     bool receiveShadows;
+    int lightmap;  // index into LightmapSettings::lightmaps, -1 none
+    Vec4 lightmapST;
 };
 
 struct PunctualLight {
@@ -118,6 +122,8 @@ struct Renderer::Impl {
     // GL state already set, to skip redundant calls.
     GlProgram* boundProgram = nullptr;
     const Material* boundMaterial = nullptr;
+    int boundLightmap = -2;  // lightmap whose images are on the lightmap units
+    Vec4 lightmapFlags{0.0f};  // of the bound lightmap, for the lit shaders
 
     GlProgram* Internal(const std::string& name);
     GlProgram* ProgramFor(const Material& material);
@@ -133,6 +139,7 @@ struct Renderer::Impl {
                    const QualityLevel& quality) const;
     void BindMaterial(GlProgram& program, const Material& material);
     void DrawItemNow(const DrawItem& d);
+    void BindLightmap(const DrawItem& d);
     void DrawSky(const Camera& camera, const Mat4& viewProj);
     void DrawParticles(const Camera& camera, const Frustum& frustum, const Vec3& eye);
     void DrawSkidTrails(const Camera& camera, const Frustum& frustum);
@@ -339,6 +346,7 @@ void Renderer::Impl::RenderCamera(Camera& camera, GLuint fbo, int width, int hei
 
     boundProgram = nullptr;
     boundMaterial = nullptr;
+    boundLightmap = -2;
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.program != b.program) return a.program < b.program;
@@ -404,7 +412,8 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, const
             }
             if (lights < 0) lights = SelectLights(bounds, maxLights);
             DrawItem d{&buffers, mesh.GetSubMesh(i), material, program, model, normal, lights,
-                       material->renderQueue(), distance, flip, r->receiveShadows};
+                       material->renderQueue(), distance, flip, r->receiveShadows, r->lightmapIndex,
+                       r->lightmapScaleOffset};
             (d.queue >= kTransparentQueue ? transparent : opaque).push_back(d);
         }
     }
@@ -564,6 +573,7 @@ void Renderer::Impl::DrawItemNow(const DrawItem& d) {
     glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
     glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(d.normal));
     glUniform1f(p.receiveShadows, d.receiveShadows ? 1.0f : 0.0f);
+    if (p.lightmapFlags >= 0) BindLightmap(d);
     const LightSet& lights = lightSets[std::size_t(d.lights)];
     glUniform1i(p.lightCount, lights.count);
     if (lights.count > 0) {
@@ -576,6 +586,38 @@ void Renderer::Impl::DrawItemNow(const DrawItem& d) {
                    reinterpret_cast<void*>(std::size_t(d.sub.firstIndex) * sizeof(std::uint32_t)));
     ++stats.drawCalls;
     stats.triangles += int(d.sub.indexCount / 3);
+}
+
+void Renderer::Impl::BindLightmap(const DrawItem& d) {
+    const auto& maps = LightmapSettings::lightmaps;
+    const bool valid = d.lightmap >= 0 && std::size_t(d.lightmap) < maps.size() && maps[std::size_t(d.lightmap)].lightmapColor;
+    const int index = valid ? d.lightmap : -1;
+    if (index != boundLightmap) {
+        boundLightmap = index;
+        lightmapFlags = Vec4(0.0f);
+        std::shared_ptr<Texture> color, dir, mask;
+        if (valid) {
+            const LightmapData& m = maps[std::size_t(index)];
+            color = m.lightmapColor;
+            if (LightmapSettings::lightmapsMode == LightmapsMode::CombinedDirectional) dir = m.lightmapDir;
+            mask = m.shadowMask;
+            lightmapFlags = Vec4(1.0f, dir ? 1.0f : 0.0f, mask ? 1.0f : 0.0f, 0.0f);
+        }
+        glActiveTexture(GL_TEXTURE0 + GlProgram::kLightmapColorUnit);
+        glBindTexture(GL_TEXTURE_2D, gpu.TextureFor(color, DefaultTexture::Black));
+        glActiveTexture(GL_TEXTURE0 + GlProgram::kLightmapDirUnit);
+        glBindTexture(GL_TEXTURE_2D, gpu.TextureFor(dir, DefaultTexture::Grey));
+        glActiveTexture(GL_TEXTURE0 + GlProgram::kShadowMaskUnit);
+        glBindTexture(GL_TEXTURE_2D, gpu.TextureFor(mask, DefaultTexture::White));
+    }
+    Vec4 flags = lightmapFlags;
+    if (index >= 0) {
+        // Walls step three quarters of a texel out to the ground in front of them.
+        const int width = std::max(maps[std::size_t(index)].lightmapColor->width(), 1);
+        flags.w = 0.75f / std::max(std::abs(d.lightmapST.x) * float(width), 1e-6f);
+    }
+    glUniform4fv(d.program->lightmapFlags, 1, glm::value_ptr(flags));
+    glUniform4fv(d.program->lightmapST, 1, glm::value_ptr(d.lightmapST));
 }
 
 void Renderer::Impl::DrawSky(const Camera& camera, const Mat4& viewProj) {
@@ -617,6 +659,7 @@ void Renderer::Impl::DrawStream(const Material& material) {
     glUniformMatrix3fv(program->normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
     glUniform1f(program->receiveShadows, 0.0f);
     glUniform1i(program->lightCount, 0);
+    if (program->lightmapFlags >= 0) glUniform4f(program->lightmapFlags, 0.0f, 0.0f, 0.0f, 0.0f);
     glBindVertexArray(streamVao);
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(streamVerts.size() * sizeof(GpuVertex)), streamVerts.data(), GL_STREAM_DRAW);

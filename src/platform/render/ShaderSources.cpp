@@ -88,6 +88,51 @@ vec3 ApplyFog(vec3 color, vec3 p) {
 }
 )";
 
+// Baked light of static scenery (see Lightmaps.h): lamp light, the sky's share and the sun's
+// baked visibility, read from the renderer's lightmap at its world x, z.
+constexpr const char* kLightmap = R"(
+uniform sampler2D u_LightmapColor;
+uniform sampler2D u_LightmapDir;
+uniform sampler2D u_ShadowMask;
+uniform vec4 u_LightmapST;     // uv = world xz * xy + zw
+uniform vec4 u_LightmapFlags;  // x on, y directional, z shadow mask, w step off walls (m)
+uniform float u_BakedHeightRange;
+
+struct Baked {
+    vec3 light;  // linear, on the surface as it faces
+    float sky;   // share of the sky seen
+    float sun;   // the sun's baked visibility
+};
+
+Baked SampleBaked(vec3 p, vec3 n) {
+    Baked b;
+    b.light = vec3(0.0);
+    b.sky = 1.0;
+    b.sun = 1.0;
+    if (u_LightmapFlags.x < 0.5) return b;
+    // Walls read the ground just in front of them.
+    vec2 uv = (p.xz + n.xz * u_LightmapFlags.w) * u_LightmapST.xy + u_LightmapST.zw;
+    vec4 c = texture(u_LightmapColor, uv);
+    b.light = c.rgb;
+    b.sky = c.a;
+    if (u_LightmapFlags.y > 0.5) {
+        vec4 d = texture(u_LightmapDir, uv);
+        vec3 l = d.xyz * 2.0 - 1.0;
+        float len = length(l);
+        l = len > 1e-3 ? l / len : vec3(0.0, 1.0, 0.0);
+        // Stored for a surface facing up; a face turned toward the light takes more, away less.
+        float facing = clamp(max(dot(n, l), 0.0) / max(l.y, 0.25), 0.0, 2.0);
+        b.light *= mix(1.0, facing, clamp(len, 0.0, 1.0));
+        // High above the baked surface (the upper floors over a lit street) the bake says nothing.
+        float above = clamp((p.y - d.a * u_BakedHeightRange - 4.0) / 12.0, 0.0, 1.0);
+        b.light *= 1.0 - above;
+        b.sky = mix(b.sky, 1.0, above);
+    }
+    if (u_LightmapFlags.z > 0.5) b.sun = texture(u_ShadowMask, uv).r;
+    return b;
+}
+)";
+
 constexpr const char* kLighting = R"(
 uniform int u_LightCount;
 uniform vec4 u_LightPosRange[4];  // xyz position, w range (m)
@@ -192,13 +237,15 @@ vec3 PunctualLights(Surface s, vec3 v, vec3 p) {
 // Direct sun, lamps, sky-tinted ambient and sky reflections.
 vec3 Shade(Surface s, vec3 p, vec3 v) {
     vec3 color = vec3(0.0);
-    if (u_SunDir.w > 0.5) color += DirectLight(s, v, u_SunDir.xyz, u_SunColor.rgb * ShadowAt(p, s.normal));
+    Baked baked = SampleBaked(p, s.normal);
+    if (u_SunDir.w > 0.5)
+        color += DirectLight(s, v, u_SunDir.xyz, u_SunColor.rgb * min(ShadowAt(p, s.normal), baked.sun));
     color += PunctualLights(s, v, p);
     float nv = max(dot(s.normal, v), 0.0);
     vec3 f0 = mix(vec3(0.04), s.albedo, s.metallic);
     vec3 fr = f0 + (max(vec3(1.0 - s.roughness), f0) - f0) * pow(1.0 - nv, 5.0);
     vec3 r = reflect(-v, s.normal);
-    color += Hemisphere(s.normal) * s.albedo * (1.0 - s.metallic) * (1.0 - fr);
+    color += (Hemisphere(s.normal) * baked.sky + baked.light) * s.albedo * (1.0 - s.metallic) * (1.0 - fr);
     color += Environment(r, s.roughness) * fr;
     return color;
 }
@@ -465,7 +512,7 @@ void main() {
 }
 )";
 
-std::string Lit(const char* body) { return std::string(kFragmentInputs) + kLighting + body; }
+std::string Lit(const char* body) { return std::string(kFragmentInputs) + kLightmap + kLighting + body; }
 
 }  // namespace
 

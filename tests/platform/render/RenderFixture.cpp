@@ -8,6 +8,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/Lightmaps.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
@@ -82,6 +83,7 @@ void RenderFixture::SetUp() {
     if (!backend_) GTEST_SKIP() << "no offscreen GL context: " << reason;
     backend_->SetWindowSize(kRenderWidth, kRenderHeight);
     RenderSettings::Reset();
+    LightmapSettings::Reset();
     QualitySettings::Reset();
     DrawList2D::Current().Clear();
     runtime_ = std::make_unique<Runtime>(*backend_);
@@ -90,6 +92,7 @@ void RenderFixture::SetUp() {
 void RenderFixture::TearDown() {
     runtime_.reset();
     RenderSettings::Reset();
+    LightmapSettings::Reset();
     QualitySettings::Reset();
     DrawList2D::Current().Clear();
 }
