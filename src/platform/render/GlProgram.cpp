@@ -76,6 +76,7 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& label, bool gles,
     p->screenSize = loc("u_ScreenSize");
     p->lightmapST = loc("u_LightmapST");
     p->lightmapFlags = loc("u_LightmapFlags");
+    p->textureMode = loc("u_TextureMode");
 
     glUseProgram(id);
     if (GLint s = loc("u_ShadowMap"); s >= 0) glUniform1i(s, kShadowUnit);

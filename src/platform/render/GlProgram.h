@@ -42,7 +42,7 @@ public:
     // Locations of the engine's own uniforms (-1 when the program does not use one).
     GLint model = -1, normalMatrix = -1, lightCount = -1, lightPosRange = -1, lightColor = -1, lightSpot = -1;
     GLint receiveShadows = -1, invViewProj = -1, lightViewProj = -1, screenSize = -1;
-    GLint lightmapST = -1, lightmapFlags = -1;
+    GLint lightmapST = -1, lightmapFlags = -1, textureMode = -1;
 
 private:
     struct Slot {

@@ -186,7 +186,9 @@ void GpuResources::CreateTarget(RenderTexture& rt, Target& t) {
                      kFormats[f + 1].name);
     }
     const GLenum colorFormat = kFormats[f].internal;
-    const GLenum depthFormat = rt.depthBits() > 16 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16;
+    const GLenum depthFormat = rt.depthBits() > 24   ? GL_DEPTH_COMPONENT32F
+                               : rt.depthBits() > 16 ? GL_DEPTH_COMPONENT24
+                                                     : GL_DEPTH_COMPONENT16;
     ApplySampling(rt, false);
     if (rt.depthBits() > 0) {
         glGenRenderbuffers(1, &t.depth);

@@ -7,6 +7,9 @@
 #include "platform/core/Log.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/GpuResources.h"
+#include "platform/render/InterfaceTextures.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/render/Texture2D.h"
 #include "platform/render/RenderStats.h"
 
 namespace platform {
@@ -78,7 +81,18 @@ void InterfacePass::Draw(const DrawList2D& list, int width, int height, GlProgra
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glBindTexture(GL_TEXTURE_2D, gpu.ImageFor(c.image));
+        if (InterfaceTextures::IsTextureId(c.image)) {
+            // A texture of the 3D renderer: its rows start at the bottom, and its colours read
+            // back as linear light unless it holds plain data.
+            const std::shared_ptr<Texture> texture = InterfaceTextures::Get(c.image);
+            const auto* image = dynamic_cast<const Texture2D*>(texture.get());
+            const bool linear = texture && !(image && image->linear());
+            glBindTexture(GL_TEXTURE_2D, gpu.TextureFor(texture, DefaultTexture::White));
+            glUniform2f(program.textureMode, linear ? 1.0f : 0.0f, 1.0f);
+        } else {
+            glBindTexture(GL_TEXTURE_2D, gpu.ImageFor(c.image));
+            glUniform2f(program.textureMode, 0.0f, 0.0f);
+        }
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::size_t(c.firstIndex) * sizeof(std::uint32_t)));
         ++stats.drawCalls;

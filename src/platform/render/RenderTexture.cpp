@@ -3,7 +3,7 @@
 namespace platform {
 
 RenderTexture::RenderTexture(int width, int height, int depthBits, RenderTextureFormat format)
-    : Texture(width, height), depthBits_(depthBits <= 0 ? 0 : (depthBits <= 16 ? 16 : 24)), format_(format) {
+    : Texture(width, height), depthBits_(depthBits <= 0 ? 0 : depthBits <= 16 ? 16 : depthBits <= 24 ? 24 : 32), format_(format) {
     filterMode = FilterMode::Bilinear;
     wrapMode = WrapMode::Clamp;
 }

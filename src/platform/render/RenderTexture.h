@@ -14,7 +14,7 @@ enum class RenderTextureFormat {
 
 class RenderTexture : public Texture {
 public:
-    /// depthBits: 0 (no depth buffer), 16 or 24.
+    /// depthBits: 0 (no depth buffer), 16, 24 or 32 (a float depth buffer).
     RenderTexture(int width, int height, int depthBits = 24, RenderTextureFormat format = RenderTextureFormat::ARGB32);
     static std::shared_ptr<RenderTexture> Create(int width, int height, int depthBits = 24,
                                                  RenderTextureFormat format = RenderTextureFormat::ARGB32);

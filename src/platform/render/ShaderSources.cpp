@@ -499,7 +499,13 @@ in vec2 v_UV;
 in vec4 v_Color;
 layout(location = 0) out vec4 o_Color;
 uniform sampler2D u_Texture;
-void main() { o_Color = texture(u_Texture, v_UV) * v_Color; }
+uniform vec2 u_TextureMode;  // x: the texture holds linear light, y: its rows start at the bottom
+void main() {
+    vec2 uv = vec2(v_UV.x, mix(v_UV.y, 1.0 - v_UV.y, u_TextureMode.y));
+    vec4 t = texture(u_Texture, uv);
+    if (u_TextureMode.x > 0.5) t.rgb = LinearToSrgb(t.rgb);
+    o_Color = t * v_Color;
+}
 )";
 
 constexpr const char* kComposeFragment = R"(

@@ -1,6 +1,14 @@
 #include "platform/ui/RawImage.h"
 
+#include "platform/render/InterfaceTextures.h"
+#include "platform/render/Texture.h"
+
 namespace platform::ui {
+
+void RawImage::SetTexture(std::shared_ptr<platform::Texture> shown) {
+    shown_ = std::move(shown);
+    texture = InterfaceTextures::IdOf(shown_);
+}
 
 void RawImage::Emit(MeshBuilder& mesh, const Placement& pl, Vec2 offset, const Vec4& tint, bool) {
     const Rect& r = pl.rect;
