@@ -709,13 +709,26 @@ std::string MapScene::Address(MapId map) {
 
 std::string MapScene::FileOf(MapId map) { return "maps/" + Address(map).substr(7) + ".json"; }
 
-MapScene* MapScene::Build(std::shared_ptr<const MapData> map, platform::Scene& scene, platform::SceneLoadSteps& steps) {
+void MapScene::AssignLightmaps() {
+    if (!lighting || lighting->areas.empty()) return;
+    for (platform::MeshRenderer* r : sceneObject().GetComponentsInChildren<platform::MeshRenderer>(true)) {
+        // Meshes are built in world space, so the bounds' centre says where the renderer stands.
+        const Vec3 at = r->mesh() ? Vec3(r->bounds().center) : r->transform().position();
+        const int index = lighting->LightmapAt(at.x, at.z);
+        r->lightmapIndex = index;
+        if (index >= 0) r->lightmapScaleOffset = lighting->areas[std::size_t(index)].ScaleOffset();
+    }
+}
+
+MapScene* MapScene::Build(std::shared_ptr<const MapData> map, platform::Scene& scene, platform::SceneLoadSteps& steps,
+                          std::shared_ptr<const MapLighting> lighting) {
     const auto start = Clock::now();
     auto plan = std::make_shared<Plan>();
     plan->map = map;
     plan->root = SceneObject::Create("Map", scene);
     plan->scene = plan->root->AddComponent<MapScene>();
     plan->scene->data = map;
+    plan->scene->lighting = std::move(lighting);
     const bool partitioned = map->gridSize.x > 0 && map->gridSize.y > 0;
     plan->cellsX = partitioned ? map->gridSize.x : 1;
     plan->cellsZ = partitioned ? map->gridSize.y : 1;
@@ -776,6 +789,7 @@ MapScene* MapScene::Build(std::shared_ptr<const MapData> map, platform::Scene& s
     Timed(plan, steps, BuildEvents);
     Timed(plan, steps, BuildPickups);
     Timed(plan, steps, [](Plan& p) {
+        p.scene->AssignLightmaps();
         p.scene->built = true;
         platform::Log::Info(platform::Format("Map '{0}' built in {1:F1} ms", p.map->name, p.buildSeconds * 1000.0));
     });
@@ -790,12 +804,15 @@ void RegisterMapScenes() {
             const auto path = platform::Assets::PathOf(MapScene::FileOf(id));
             const auto start = Clock::now();
             std::shared_ptr<MapData> map;
+            std::shared_ptr<const MapLighting> lighting;
             try {
                 map = std::make_shared<MapData>(MapLoader::LoadFile(path));
                 if (map->map != id) {
                     throw MapLoadError(path.string(), "map", "holds the " + std::string(MapIdName(map->map)) +
                                                                  " map, not " + std::string(MapIdName(id)));
                 }
+                if (auto baked = MapLighting::LoadIfPresent(MapLighting::AddressFor(MapScene::FileOf(id))))
+                    lighting = std::make_shared<const MapLighting>(std::move(*baked));
             } catch (const MapLoadError& e) {
                 // The game's own maps: without one the world cannot be played.
                 GameDataFault::Stop(e.what());
@@ -803,7 +820,7 @@ void RegisterMapScenes() {
             }
             const double parsed = std::chrono::duration<double>(Clock::now() - start).count();
             platform::Log::Info(platform::Format("Map '{0}' read in {1:F1} ms", map->name, parsed * 1000.0));
-            MapScene::Build(std::move(map), scene, steps);
+            MapScene::Build(std::move(map), scene, steps, std::move(lighting));
         });
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/MapData.h"
+#include "content/MapLighting.h"
 #include "content/MapRoadNetwork.h"
 #include "platform/core/Component.h"
 
@@ -33,6 +34,8 @@ public:
     platform::SceneObject* treeHolder = nullptr;
     /// Spawn point objects in the map's order (the first is the default).
     std::vector<platform::SceneObject*> spawnPoints;
+    /// The map's baked lighting (null when it has none); its renderers take their lightmaps from it.
+    std::shared_ptr<const MapLighting> lighting;
     /// True once every load step has run.
     bool built = false;
 
@@ -40,7 +43,10 @@ public:
     MapSceneCell* FindCell(int ix, int iz) const;
 
     /// Adds the steps that build a loaded map into a scene; the root object exists at once.
-    static MapScene* Build(std::shared_ptr<const MapData> map, platform::Scene& scene, platform::SceneLoadSteps& steps);
+    static MapScene* Build(std::shared_ptr<const MapData> map, platform::Scene& scene, platform::SceneLoadSteps& steps,
+                           std::shared_ptr<const MapLighting> lighting = nullptr);
+    /// Gives every renderer under the map's root the lightmap whose area holds it (none outside them).
+    void AssignLightmaps();
     /// The scene address of a map ("scenes/city").
     static std::string Address(MapId map);
     /// Its file under the asset folder ("maps/city.json").

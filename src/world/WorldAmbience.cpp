@@ -34,6 +34,8 @@
 #include "ui/menus/MenuManager.h"
 #include "world/DayNightController.h"
 #include "world/FPSChecker.h"
+#include "world/LightmapLerper.h"
+#include "platform/render/LightmapSwitcher.h"
 
 namespace torvalo {
 
@@ -109,6 +111,37 @@ void AttachLamps(MapScene& built, MapBase* map) {
     }
 }
 
+/// The map's baked lighting: the day scenario by day, the night one (the lamps' pools of light)
+/// by night, switched at the turns with the lamps.
+void AttachLighting(MapScene& built, MapBase* map) {
+    if (!built.lighting || built.lighting->scenarios.empty()) return;
+    platform::SceneObject& root = built.sceneObject();
+    auto* switcher = root.AddComponent<platform::LightmapSwitcher>();
+    auto* lerper = root.AddComponent<LightmapLerper>();
+    lerper->lightData = platform::Ref<platform::LightmapSwitcher>(switcher);
+    float day = 0.0f, night = built.lighting->scenarios.size() > 1 ? 1.0f : 0.0f;
+    for (std::size_t i = 0; i < built.lighting->scenarios.size(); ++i) {
+        const MapLightingScenario& s = built.lighting->scenarios[i];
+        lerper->lightingScenariosData.push_back({s.name, s.colour, s.direction, s.directional, s.shadowMask});
+        if (s.name == "day") day = float(i);
+        if (s.name == "night") night = float(i);
+    }
+    lerper->lightmap = day;
+    auto* byTime = root.AddComponent<LightmapScenarioByTime>();
+    byTime->lerper = platform::Ref<LightmapLerper>(lerper);
+    byTime->dayScenario = day;
+    byTime->nightScenario = night;
+    if (auto* city = dynamic_cast<CityMap*>(map)) {
+        city->lightObjects.emplace_back(byTime);
+        // The city joins its lights to the cycle as it starts; until then it shows the time now.
+        if (DayNightController::Instance) byTime->OnDayNightSwitch(DayNightController::Instance->IsDay());
+    } else {
+        auto* others = root.GetComponent<MapNightLights>();
+        if (!others) others = root.AddComponent<MapNightLights>();
+        others->Add(*byTime);
+    }
+}
+
 /// The breakables fly off when hit; weak devices leave them out, and only the best shows the roof details.
 void AttachScenery(MapScene& built) {
     for (MapSceneCell* cell : built.cells) {
@@ -140,6 +173,7 @@ void AttachMap(platform::Scene& scene, platform::SceneObject& root) {
     auto* map = root.GetComponent<MapBase>();
     if (auto* built = root.GetComponent<MapScene>()) {
         AttachLamps(*built, map);
+        AttachLighting(*built, map);
         AttachScenery(*built);
     }
     if (map && platform::RenderSettings::skybox) {

@@ -26,6 +26,8 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderStats.h"
 #include "world/DayNightController.h"
+#include "world/LightmapLerper.h"
+#include "platform/render/Lightmaps.h"
 #include "world/FarPlaneAdjustor.h"
 #include "world/WorldAmbience.h"
 #include "support/CityStreetView.h"
@@ -180,6 +182,35 @@ TEST_F(CityView, ByNightItIsDarkerAndBluerWithLitLampsAndHeadlightsThatLightTheR
     EXPECT_GE(dimmed, 4);
     // The headlights light the road ahead.
     EXPECT_GT(headlit.Brightness(0.35f, 0.7f, 0.65f, 1.0f), 1.3f * midnight.Brightness(0.35f, 0.7f, 0.65f, 1.0f));
+}
+
+TEST_F(CityView, TheNightCityTakesItsBakedLampLightAndTheDayItsShadeWithoutAnotherDrawCall) {
+    auto* lerper = city->sceneObject().GetComponent<LightmapLerper>();
+    ASSERT_NE(lerper, nullptr) << "the city has baked lighting";
+    for (MapSceneCell* cell : city->cells)
+        if (cell->trees) {
+            EXPECT_EQ(cell->trees->GetComponent<platform::MeshRenderer>()->lightmapIndex, 0);
+        }
+    const Frame night = Shoot(0.25f, "city-midnight-baked");
+    EXPECT_EQ(lerper->lightmap, 1.0f) << "the turn to night set the night scenario";
+    const int nightCalls = platform::RenderStats::LastFrame().drawCalls;
+    // The same midnight with the day's bake: the lamps' pools go, and nothing else changes.
+    lerper->lightmap = 0.0f;
+    for (int i = 0; i < 2; ++i) runtime->Frame();
+    const Frame unbaked = Read("");
+    EXPECT_EQ(platform::RenderStats::LastFrame().drawCalls, nightCalls);
+    const float road = night.Brightness(0.2f, 0.7f, 0.8f, 1.0f), dark = unbaked.Brightness(0.2f, 0.7f, 0.8f, 1.0f);
+    std::cout << "[ road at midnight " << dark << " -> " << road << " with the lamps' baked light ]\n";
+    EXPECT_GT(road, 1.4f * dark);
+    // By day the bake only takes sky from narrow places: noon without any baked light is brighter.
+    const Frame noon = Shoot(0.75f, "");
+    EXPECT_EQ(lerper->lightmap, 0.0f);
+    platform::LightmapSettings::lightmaps.clear();
+    for (int i = 0; i < 2; ++i) runtime->Frame();
+    const Frame plain = Read("");
+    lerper->cachedValue = -1.0f;  // loads the day's again
+    for (int i = 0; i < 2; ++i) runtime->Frame();
+    EXPECT_LT(noon.Brightness(), plain.Brightness());
 }
 
 TEST_F(CityView, EachQualityLevelDrawsMoreThanTheOneBelowAndShadowsStartAtMedium) {

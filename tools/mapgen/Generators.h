@@ -25,6 +25,8 @@ struct GeneratedMap {
     /// File name under the output folder ("city.json").
     std::string file;
     std::function<MapData()> generate;
+    /// Whether its lighting is baked (NAME.lighting.json and its images) as it is written.
+    bool baked = false;
 };
 
 /// The maps in the order they are written.

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "Generators.h"
+#include "LightingBaker.h"
 #include "content/MapGround.h"
 #include "content/MapGuids.h"
 #include "content/MapLoadError.h"
@@ -39,10 +40,10 @@ std::string FirstUngrounded(const MapData& map) {
 }  // namespace
 
 const std::vector<GeneratedMap>& AllMaps() {
-    static const std::vector<GeneratedMap> maps = {{"city.json", GenerateCity},
-                                                   {"offroad.json", GenerateOffroad},
-                                                   {"industrial.json", GenerateIndustrial},
-                                                   {"garage.json", GenerateGarage}};
+    static const std::vector<GeneratedMap> maps = {{"city.json", GenerateCity, true},
+                                                   {"offroad.json", GenerateOffroad, false},
+                                                   {"industrial.json", GenerateIndustrial, false},
+                                                   {"garage.json", GenerateGarage, false}};
     return maps;
 }
 
@@ -75,6 +76,7 @@ bool WriteMaps(const std::filesystem::path& folder, const std::vector<std::strin
                 ok = false;
                 continue;
             }
+            if (g.baked) ok = WriteLighting(check, folder, stem, out, err) && ok;
             out << path.string() << ": " << check.geometry.size() << " objects, " << check.roads.size() << " roads, "
                 << check.junctions.size() << " junctions, " << check.coins.size() << " coins, " << check.gems.size()
                 << " gems, " << check.events.size() << " events, " << fresh << " new guids, "
@@ -85,6 +87,19 @@ bool WriteMaps(const std::filesystem::path& folder, const std::vector<std::strin
         } catch (const std::exception& e) {
             err << path.string() << ": generation failed: " << e.what() << "\n";
             ok = false;
+        }
+    }
+    // The baked lighting alone, from the map files as they are.
+    if (!only.empty() && std::find(only.begin(), only.end(), "lighting") != only.end()) {
+        for (const GeneratedMap& g : AllMaps()) {
+            if (!g.baked) continue;
+            const std::string stem = g.file.substr(0, g.file.find('.'));
+            try {
+                ok = WriteLighting(MapLoader::LoadFile(folder / g.file), folder, stem, out, err) && ok;
+            } catch (const MapLoadError& e) {
+                err << e.what() << "\n";
+                ok = false;
+            }
         }
     }
     if (only.empty() || std::find(only.begin(), only.end(), "daynight") != only.end())

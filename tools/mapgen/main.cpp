@@ -1,4 +1,4 @@
-// torvalo_mapgen [--out FOLDER] [city|offroad|industrial|garage|daynight ...]
+// torvalo_mapgen [--out FOLDER] [city|offroad|industrial|garage|daynight|lighting ...]
 // Writes the maps (all of them by default) into assets/maps, keeping the guids the files have.
 #include <iostream>
 #include <random>
@@ -15,9 +15,10 @@ int main(int argc, char** argv) {
         if (arg == "--out" && i + 1 < argc) {
             folder = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
-            std::cout << "usage: torvalo_mapgen [--out FOLDER] [city|offroad|industrial|garage|daynight ...]\n";
+            std::cout << "usage: torvalo_mapgen [--out FOLDER] [city|offroad|industrial|garage|daynight|lighting ...]\n";
             return 0;
-        } else if (arg == "city" || arg == "offroad" || arg == "industrial" || arg == "garage" || arg == "daynight") {
+        } else if (arg == "city" || arg == "offroad" || arg == "industrial" || arg == "garage" || arg == "daynight" ||
+                   arg == "lighting") {
             only.push_back(arg);
         } else {
             std::cerr << "torvalo_mapgen: unknown argument '" << arg << "' (try --help)\n";
