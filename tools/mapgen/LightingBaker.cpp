@@ -220,7 +220,9 @@ BakedLighting BakeLighting(const MapData& map, const BakeSettings& s) {
                     }
                 if (blocked) continue;
                 const float x2 = (d / s.lampRange) * (d / s.lampRange);
-                const float e = s.lampIntensity * l.y / std::max(d * d, 1.0f) * (1.0f - x2) * (1.0f - x2);
+                // A street lamp's shade throws its light down: strongest straight below, so the
+                // pools stay pools with dark road between the lamps.
+                const float e = s.lampIntensity * l.y * l.y / std::max(d * d, 1.0f) * (1.0f - x2) * (1.0f - x2);
                 light += lamp.colour * e;
                 const float lum = e * (0.2126f * lamp.colour.r + 0.7152f * lamp.colour.g + 0.0722f * lamp.colour.b);
                 toward += l * lum;

@@ -16,8 +16,8 @@ struct BakeSettings {
     /// Ground covered by one texel (m); the image is the map's bounds at this size, at most 2048 a side.
     float texel = 2.5f;
     /// How far a lamp's light reaches (m) and its strength (linear light at 1 m straight below).
-    float lampRange = 24.0f;
-    float lampIntensity = 70.0f;
+    float lampRange = 22.0f;
+    float lampIntensity = 90.0f;
     /// How far the sky rays look for buildings (m).
     float skyReach = 60.0f;
 };
