@@ -191,6 +191,7 @@ TEST_F(CityView, TheNightCityTakesItsBakedLampLightAndTheDayItsShadeWithoutAnoth
         if (cell->trees) {
             EXPECT_EQ(cell->trees->GetComponent<platform::MeshRenderer>()->lightmapIndex, 0);
         }
+    Shoot(0.03f, "city-dusk-baked");  // just past the turn: the lamps' pools in the last light
     const Frame night = Shoot(0.25f, "city-midnight-baked");
     EXPECT_EQ(lerper->lightmap, 1.0f) << "the turn to night set the night scenario";
     const int nightCalls = platform::RenderStats::LastFrame().drawCalls;
