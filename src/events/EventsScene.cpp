@@ -39,6 +39,7 @@
 #include "traffic/TrafficController.h"
 #include "traffic/TrafficHooks.h"
 #include "ui/front/MenuPause.h"
+#include "ui/menus/EventMenus.h"
 #include "ui/menus/EventOverlay.h"
 #include "ui/menus/IMenu.h"
 #include "ui/menus/MenuChaseProposal.h"
@@ -187,7 +188,9 @@ void EventsScene::Install() {
     if (loadedToken) return;
     menus::InstallEventOverlay();
     MenuChaseProposal::Install();
+    menus::InstallEventMenus();
     WireHooks();
+    WireEventMenus();
     RegisterScriptValues();
     loadedToken = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& scene) {
         for (platform::Transform* t : scene.roots()) {
@@ -251,7 +254,10 @@ void EventsScene::WireHooks() {
         }
     };
     EventHooks::displayRewardScreen = [](int reward, EventStunt kind) {
-        if (MenuManager* m = Menus()) m->DisplayEventRewardScreen(reward, kind);
+        // The event that just ended says whether its run beat the best.
+        UserEventController* c = UserEventController::Instance;
+        UserEvents* ended = c ? c->previousEvent.Get() : nullptr;
+        if (MenuManager* m = Menus()) m->DisplayEventRewardScreen(reward, kind, ended ? ended->NewBestSeconds() : -1.0);
     };
     EventHooks::displayFailedScreen = [] {
         if (MenuManager* m = Menus()) m->DisplayEventFailedScreen();

@@ -22,6 +22,8 @@ struct EventsScene {
     static void Install();
     /// Points the event hooks and the hooks other parts wait on at the live objects.
     static void WireHooks();
+    /// Points the event screens at the map's event controller and the sounds.
+    static void WireEventMenus();
     static void RegisterScriptValues();
     /// A distance marker ("Indicator") under parent at a world point: it faces the player's car,
     /// grows with the distance so it reads from afar, and reads the distance out.

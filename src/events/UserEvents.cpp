@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsService.h"
 
 namespace torvalo {
@@ -43,14 +44,18 @@ void UserEvents::WriteCompleted(const char* prefix, bool value) {
     debugCompleted = value;
 }
 
-platform::TimeSpan UserEvents::PersonalBestTime() {
+SaveData::ZBSaveFloat& UserEvents::BestTimeValue() {
     if (!bestTime_) bestTime_ = std::make_unique<SaveData::ZBSaveFloat>(kBestTimePrefix + guid, -1.0f);
-    return platform::TimeSpan::FromSeconds(double(bestTime_->Value()));
+    return *bestTime_;
+}
+
+platform::TimeSpan UserEvents::PersonalBestTime() {
+    return platform::TimeSpan::FromSeconds(double(BestTimeValue().Value()));
 }
 
 void UserEvents::SetPersonalBestTime(platform::TimeSpan time) {
-    if (!bestTime_) bestTime_ = std::make_unique<SaveData::ZBSaveFloat>(kBestTimePrefix + guid, -1.0f);
-    bestTime_->SetValue(float(time.TotalSeconds()));
+    BestTimeValue().SetValue(float(time.TotalSeconds()));
+    newBest_ = time.TotalSeconds();
 }
 
 bool UserEvents::IsNewBest(platform::TimeSpan best, platform::TimeSpan elapsed) {
@@ -82,6 +87,7 @@ void UserEvents::LoadEventIn() {
 
 void UserEvents::OnEventStart() {
     isLoadedIn_ = false;
+    newBest_ = -1.0;
     EventHooks::Call(EventHooks::playCountdownSound);
     LogStunt("started");
 }
@@ -100,7 +106,13 @@ void UserEvents::OnEventEnd(bool isComplete, bool isForceEnd) {
     EventHooks::Call(EventHooks::cameraFlash);
     TempData::previousType = Event();
     if (isComplete) {
-        SetCompleted(true);
+        {
+            // The reward is paid with the completion, so a game killed while the reward screen
+            // counts it in has kept both or neither; the screen only shows the coins arriving.
+            platform::Prefs::Batch together;
+            SetCompleted(true);
+            SaveData::AddCoins(RewardAmount());
+        }
         platform::AnalyticsService::LogEarnCurrency("Coin", RewardAmount());
         EventHooks::Call(EventHooks::displayRewardScreen, RewardAmount(), Event());
         EventHooks::Call(EventHooks::playEventCompleteSound);
@@ -168,7 +180,7 @@ platform::ValueError UserEvents::SetField(std::string_view name, std::string_vie
             reason = "expected seconds";
             return ValueError::BadValue;
         }
-        SetPersonalBestTime(platform::TimeSpan::FromSeconds(*v));
+        BestTimeValue().SetValue(float(*v));
         return ValueError::None;
     }
     return GetField(name) ? ValueError::ReadOnly : ValueError::Unknown;

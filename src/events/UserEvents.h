@@ -81,7 +81,10 @@ public:
     static int RewardAmount();
     /// The saved best time; zero or less means none.
     platform::TimeSpan PersonalBestTime();
+    /// Saves a new best; the reward screen then says the run beat the best.
     void SetPersonalBestTime(platform::TimeSpan time);
+    /// The best time this run set (s), or -1 when it set none (cleared as the event starts).
+    double NewBestSeconds() const { return newBest_; }
     /// Whether an elapsed time of a won event becomes the new best (shorter, or no best yet).
     static bool IsNewBest(platform::TimeSpan best, platform::TimeSpan elapsed);
 
@@ -116,7 +119,9 @@ protected:
 private:
     std::unique_ptr<SaveData::ZBSaveBool> completed_;
     std::unique_ptr<SaveData::ZBSaveFloat> bestTime_;
+    SaveData::ZBSaveFloat& BestTimeValue();
     bool isLoadedIn_ = false;
+    double newBest_ = -1.0;
 };
 
 }  // namespace torvalo

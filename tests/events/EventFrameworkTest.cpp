@@ -336,6 +336,26 @@ TEST_F(EventFrameworkTest, ASecondEndIsNothing) {
     EXPECT_TRUE(calls.empty()) << "no second reward";
 }
 
+TEST_F(EventFrameworkTest, AWinPaysItsRewardInTheSameSaveAsItsCompletion) {
+    BuildMap({EventStunt::BoxSmash});
+    TestEvent* e = events_[0];
+    SaveData::SetCoins(50);
+    // Whatever commit the game might be killed after, the store holds the flag and the coins
+    // together or neither.
+    std::vector<std::pair<int, int>> stored;  // coins, flag at each commit
+    platform::Prefs::SetCommitObserver([&stored] {
+        stored.emplace_back(platform::Prefs::GetInt("Coins"), platform::Prefs::GetInt("TestDone_e0"));
+    });
+    Play(e);
+    EndBy(e, true);
+    platform::Prefs::SetCommitObserver({});
+    EXPECT_EQ(SaveData::Coins(), 350);
+    ASSERT_FALSE(stored.empty());
+    for (const auto& [coins, flag] : stored) EXPECT_EQ(coins == 350, flag == 1) << coins << " with flag " << flag;
+    EXPECT_EQ(stored.back(), std::make_pair(350, 1));
+    EXPECT_EQ(platform::AnalyticsService::Earned("Coin"), 300.0);
+}
+
 TEST_F(EventFrameworkTest, BestTimeTakesTheFirstWinThenOnlyFasterOnes) {
     BuildMap({EventStunt::Sprint});
     TestEvent* e = events_[0];
@@ -350,6 +370,10 @@ TEST_F(EventFrameworkTest, BestTimeTakesTheFirstWinThenOnlyFasterOnes) {
         EXPECT_DOUBLE_EQ(e->PersonalBestTime().TotalSeconds(), r.bestAfter);
     }
     EXPECT_TRUE(UserEvents::IsNewBest(TimeSpan::FromSeconds(0.0), TimeSpan::FromSeconds(99.0)));
+    // The reward screen hears of the last best set, until the event starts again.
+    EXPECT_DOUBLE_EQ(e->NewBestSeconds(), 40.0);
+    e->OnEventStart();
+    EXPECT_DOUBLE_EQ(e->NewBestSeconds(), -1.0);
     SaveData::ResetAllCaches();
     EXPECT_FLOAT_EQ(platform::Prefs::GetFloat("UserEventTimee0", 0.0f), 40.0f);
 }

@@ -94,7 +94,7 @@ void MenuPause::ContinueOnClick(bool forceHide) {
     if (forceHide) return;
     MenuManager* manager = MenuManager::Instance;
     MenuUserEvent* eventMenu = manager ? manager->userEventMenu : nullptr;
-    if (eventMenu && eventMenu->userEvent && isEventOffered && isEventOffered(eventMenu->userEvent))
+    if (eventMenu && eventMenu->CachedEvent && isEventOffered && isEventOffered(eventMenu->CachedEvent))
         eventMenu->Show(true);
 }
 

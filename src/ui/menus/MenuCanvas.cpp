@@ -1,5 +1,7 @@
 #include "ui/menus/MenuCanvas.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -316,6 +318,8 @@ MenuCanvas BuildMenuCanvas(platform::Scene& scene) {
     root->AddComponent<ui::RectTransform>();
     out.canvas = root->AddComponent<ui::Canvas>();
     ui::Canvas& canvas = *out.canvas;
+    // The pictures texts name (<sprite name="coin">, <sprite=0>), drawn sharp up to a large figure.
+    ui::Icons::RegisterTextSprites(int(std::ceil(96.0f * std::max(1.0f, canvas.scaleFactor()))));
 
     // The manager is wired while inactive: enabling it opens the main menu.
     SceneObject* managerObject = SceneObject::Create("menuManager", &root->transform());

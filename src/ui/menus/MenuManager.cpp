@@ -160,9 +160,7 @@ void MenuManager::DisplaySpeedTrapMenu(float currentSpeed) {
 
 void MenuManager::DisplayUserEventMenu(EventStunt type, int reward, UserEvents* event) {
     if (!userEventMenu) return;
-    userEventMenu->eventType = type;
-    userEventMenu->reward = reward;
-    userEventMenu->userEvent = event;
+    userEventMenu->UpdateContent(type, reward, event);
     userEventMenu->Show(true);
 }
 
@@ -170,10 +168,11 @@ void MenuManager::HideUserEventMenu() {
     if (userEventMenu) userEventMenu->Hide();
 }
 
-void MenuManager::DisplayEventRewardScreen(int reward, EventStunt type) {
+void MenuManager::DisplayEventRewardScreen(int reward, EventStunt type, double newBestTime) {
     (void)type;
     if (!userEventReward) return;
     userEventReward->reward = reward;
+    userEventReward->newBestTime = newBestTime;
     PushMenu(userEventReward, true);
 }
 

@@ -85,12 +85,13 @@ public:
     void DisplayGarageMenu();
     void DisplayCustomisationMenu();
     void DisplayRateMe();
-    /// currentSpeed: the measured speed (km/h).
+    /// currentSpeed: the measured speed (mph).
     void DisplaySpeedTrapMenu(float currentSpeed);
     /// Fills and shows the event start menu beside the stack.
     void DisplayUserEventMenu(EventStunt type, int reward, UserEvents* event);
     void HideUserEventMenu();
-    void DisplayEventRewardScreen(int reward, EventStunt type);
+    /// newBestTime: the run's time when it beat the best (s); below 0 when it did not.
+    void DisplayEventRewardScreen(int reward, EventStunt type, double newBestTime = -1.0);
     void DisplayEventFailedScreen();
     void OverlayEventPlayScreen(bool isShow, EventStunt type, bool animate);
     void OverlayChaseProposal(bool isShow);

@@ -142,14 +142,14 @@ TEST_F(MenuPauseTest, ContinueBringsBackAnEventStillOffered) {
     EXPECT_EQ(offered, 0) << "no event menu holds an event";
     EXPECT_FALSE(manager().userEventMenu->IsPanelShowing());
 
-    manager().userEventMenu->userEvent = reinterpret_cast<UserEvents*>(&offered);  // only compared, never used
+    manager().userEventMenu->CachedEvent = reinterpret_cast<UserEvents*>(&offered);  // only compared, never used
     Pause();
     pause().ContinueOnClick(true);
     EXPECT_FALSE(manager().userEventMenu->IsPanelShowing()) << "a forced hide leaves it away";
     Pause();
     Tap("btnContinue");
     EXPECT_TRUE(manager().userEventMenu->IsPanelShowing());
-    manager().userEventMenu->userEvent = nullptr;
+    manager().userEventMenu->CachedEvent = nullptr;
 }
 
 TEST_F(MenuPauseTest, HomeEndsTheDrive) {

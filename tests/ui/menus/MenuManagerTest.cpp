@@ -199,7 +199,10 @@ TEST_F(MenuManagerTest, BackKeyAndUpdateReachOnlyTheTopMenu) {
     EXPECT_EQ(m.MenuStack, std::vector<IMenu*>{hud});
     PressBack();
     EXPECT_EQ(hud->backs, 1);
+    // It fades out over a quarter of a second before it goes.
     m.HideUserEventMenu();
+    EXPECT_TRUE(m.userEventMenu->IsPanelShowing());
+    RunFor(0.3);
     EXPECT_FALSE(m.userEventMenu->IsPanelShowing());
 }
 
