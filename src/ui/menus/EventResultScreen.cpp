@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/SaveData.h"
 #include "data/TempData.h"
 #include "game/GameController.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
+#include "platform/core/Object.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/services/AdvertService.h"
+#include "platform/services/AnalyticsService.h"
 #include "platform/services/NativeUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -18,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "ui/menus/EventMenuHooks.h"
 #include "ui/menus/MenuManager.h"
+#include "ui/menus/UISound.h"
 #include "ui/menus/ZBMsgBox.h"
 #include "vehicle/VehicleController.h"
 
@@ -60,12 +65,75 @@ void EventResultScreen::Show(bool animate) {
     closed_ = false;
     if (closeRoutine_) StopRoutine(closeRoutine_);
     closeRoutine_ = {};
+    StopRun();
     if (GameController* game = GameController::Instance) {
         if (!game->Vehicle) game->FetchVehicle();
         if (game->Vehicle) game->Vehicle->StopCar();
         game->PauseGame(false);
     }
     IMenu::Show(animate);
+    ShowLook();
+    animating = true;
+    Run(IShow());
+    platform::AnalyticsService::LogPageView(PageName());
+}
+
+void EventResultScreen::Run(platform::Routine routine) {
+    StopRun();
+    routine_ = StartRoutine(std::move(routine));
+}
+
+void EventResultScreen::StopRun() {
+    if (routine_) StopRoutine(routine_);
+    routine_ = {};
+}
+
+platform::Routine EventResultScreen::IReveal(WaitForSecondsRealtimeCacheable& wait, int amount) {
+    animating = true;
+    co_await wait.Restart();
+    co_await IFadeTexts();
+    Reveal("0");
+    co_await ICount(0, amount);
+    ShowButton(doubleUpButton, true);
+    co_await wait.Restart();
+    if (!attemptingToWatchDoubleUp) ShowButton(noThanksButton, true);
+    animating = false;
+}
+
+bool EventResultScreen::BeginDoubleUp() {
+    if (attemptingToWatchDoubleUp || didWatchDoubleUpAd || IsClosing()) return false;
+    // The first count stops where it is: the advert and the double count that follows keep the
+    // screen from closing, as the first count does.
+    StopRun();
+    ShowButton(doubleUpButton, false);
+    ShowButton(noThanksButton, false);
+    animating = true;
+    attemptingToWatchDoubleUp = true;
+    UISound::Play(UISound::Positive);
+    platform::Ref<EventResultScreen> self(this);
+    platform::AdvertService::Show(
+        [self] {
+            if (EventResultScreen* m = self.Get()) m->VideoWatched();
+        },
+        [self](bool error) {
+            if (EventResultScreen* m = self.Get()) m->VideoFailed(error);
+        });
+    return true;
+}
+
+int EventResultScreen::PayDoubleUp(int amount) {
+    // The second reward and the count of adverts watched are saved together.
+    platform::Prefs::Batch together;
+    SaveData::AddCoins(amount);
+    const int watched = SaveData::Saturated(SaveData::RewardedVideosWatched(), 1);
+    SaveData::SetRewardedVideosWatched(watched);
+    return watched;
+}
+
+void EventResultScreen::VideoFailed(bool error) {
+    (void)error;  // closed early or failed: the reward stays as paid once
+    if (!attemptingToWatchDoubleUp) return;
+    AdvertFailed();
 }
 
 void EventResultScreen::Hide() {

@@ -58,12 +58,34 @@ public:
     /// True from the start of a close (advert or not) until the screen shows again.
     bool IsClosing() const { return closing_; }
 
-    /// The car silent, the game paused without the pause menu, the advert flags cleared.
+    /// The double-up advert was watched / failed or was closed early (stale answers are ignored).
+    virtual void VideoWatched() = 0;
+    virtual void VideoFailed(bool error);
+
+    /// The car silent, the game paused without the pause menu, the advert flags cleared; the
+    /// reveal starts (ShowLook, then IShow).
     void Show(bool animate) override;
     /// The car's volume comes back over 1 s.
     void Hide() override;
 
 protected:
+    /// The screen's own show routine (the count of what was paid).
+    virtual platform::Routine IShow() = 0;
+    /// The page the show reports to analytics.
+    virtual const char* PageName() const = 0;
+    /// The look at the start of a show (texts filled in, buttons hidden).
+    virtual void ShowLook() { ResetLook(); }
+    /// The shared reveal: wait, fade the "finished" texts, count 0..amount, offer the double-up,
+    /// wait again, then no-thanks unless an advert is asked for; counting until then.
+    platform::Routine IReveal(WaitForSecondsRealtimeCacheable& wait, int amount);
+    /// Asks for the double-up advert: the count stops where it is, the offer goes, and the screen
+    /// stays counting (the back key ignored) through the advert. False when it cannot be asked.
+    bool BeginDoubleUp();
+    /// Pays amount again and counts the advert watched, in one save; the new count of adverts.
+    static int PayDoubleUp(int amount);
+    /// Replaces the screen's running routine.
+    void Run(platform::Routine routine);
+    void StopRun();
     /// The "finished" card up, the reward figure's panel down, the texts opaque, every button of
     /// the screen hidden.
     virtual void ResetLook();
@@ -91,6 +113,9 @@ private:
     bool closing_ = false;
     bool closed_ = false;
     platform::RoutineHandle closeRoutine_{};
+
+protected:
+    platform::RoutineHandle routine_{};
 };
 
 }  // namespace torvalo

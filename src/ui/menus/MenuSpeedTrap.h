@@ -16,7 +16,6 @@ public:
     float currentSpeed = 0.0f;  ///< the speed the camera measured (mph)
     int rewardAmount = 0;       ///< the coins the camera paid
 
-    void Show(bool animate) override;
     /// Continue and the back key: ignored while counting or closing; closes through a
     /// between-plays advert unless the double-up advert was watched.
     void OnBackButtonPressed() override;
@@ -24,19 +23,21 @@ public:
 
     void NoDoubleUpOnClick();
     void DoubleUpRewardOnClick();
-    void VideoWatched();
-    void VideoFailed(bool error);
+    void VideoWatched() override;
 
     void Start() override;
 
     /// "Captured Speed:   {0:N0}mph".
     static std::string CapturedSpeedText(float speed);
 
+protected:
+    void ShowLook() override;
+    platform::Routine IShow() override;
+    const char* PageName() const override { return "MenuSpeedTrap"; }
+
 private:
-    platform::Routine IShow();
     platform::Routine IDoubleUp();
     bool wired_ = false;
-    platform::RoutineHandle routine_{};
 };
 
 }  // namespace torvalo

@@ -8,7 +8,6 @@
 #include "platform/core/Time.h"
 #include "platform/core/TimeSpan.h"
 #include "platform/core/Transform.h"
-#include "platform/prefs/Prefs.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/ui/Button.h"
@@ -43,27 +42,9 @@ void MenuUserEventReward::ResetLook() {
     }
 }
 
-void MenuUserEventReward::Show(bool animate) {
-    if (routine_) StopRoutine(routine_);
-    routine_ = {};
-    EventResultScreen::Show(animate);
-    ResetLook();
-    animating = true;
-    routine_ = StartRoutine(IShow());
-    platform::AnalyticsService::LogPageView("MenuUserEventReward");
-}
-
 platform::Routine MenuUserEventReward::IShow() {
-    animating = true;
-    co_await waitThreeSecond.Restart();
     // The coins were paid with the completion when the event ended; this only counts them in.
-    co_await IFadeTexts();
-    Reveal("0");
-    co_await ICount(0, reward);
-    ShowButton(doubleUpButton, true);
-    co_await waitThreeSecond.Restart();
-    if (!attemptingToWatchDoubleUp) ShowButton(noThanksButton, true);
-    animating = false;
+    co_await IReveal(waitThreeSecond, reward);
     routine_ = {};
 }
 
@@ -90,8 +71,7 @@ void MenuUserEventReward::OfferNextOrClose() {
         CloseMenu();
         return;
     }
-    if (routine_) StopRoutine(routine_);
-    routine_ = StartRoutine(IContinueRacing());
+    Run(IContinueRacing());
 }
 
 platform::Routine MenuUserEventReward::IContinueRacing() {
@@ -116,8 +96,7 @@ platform::Routine MenuUserEventReward::IContinueRacing() {
 
 void MenuUserEventReward::OnStartNextRacePressed() {
     if (!BeginClose()) return;
-    if (routine_) StopRoutine(routine_);
-    routine_ = StartRoutine(INextRace());
+    Run(INextRace());
     if (!routine_) CloseMenu();
 }
 
@@ -132,43 +111,13 @@ platform::Routine MenuUserEventReward::INextRace() {
     if (next && EventMenuHooks::markEventAsActive) EventMenuHooks::markEventAsActive(next);
 }
 
-void MenuUserEventReward::DoubleUpRewardOnClick() {
-    if (attemptingToWatchDoubleUp || didWatchDoubleUpAd || IsClosing()) return;
-    UISound::Play(UISound::Positive);
-    // The first count stops where it is: the advert and the double count that follows keep the
-    // screen from closing, as the first count does.
-    if (routine_) StopRoutine(routine_);
-    routine_ = {};
-    ShowButton(doubleUpButton, false);
-    ShowButton(noThanksButton, false);
-    animating = true;
-    attemptingToWatchDoubleUp = true;
-    platform::Ref<MenuUserEventReward> self(this);
-    platform::AdvertService::Show(
-        [self] {
-            if (MenuUserEventReward* m = self.Get()) m->VideoWatched();
-        },
-        [self](bool error) {
-            if (MenuUserEventReward* m = self.Get()) m->VideoFailed(error);
-        });
-}
+void MenuUserEventReward::DoubleUpRewardOnClick() { BeginDoubleUp(); }
 
 void MenuUserEventReward::VideoWatched() {
     if (!attemptingToWatchDoubleUp || IsClosing()) return;
     attemptingToWatchDoubleUp = false;
-    {
-        // The second reward and the count of adverts watched are saved together.
-        platform::Prefs::Batch together;
-        SaveData::AddCoins(reward);
-        SaveData::SetRewardedVideosWatched(SaveData::Saturated(SaveData::RewardedVideosWatched(), 1));
-    }
-    routine_ = StartRoutine(IDoubleUp());
-}
-
-void MenuUserEventReward::VideoFailed(bool error) {
-    (void)error;  // closed early or failed: the reward stays as paid once
-    if (!attemptingToWatchDoubleUp) return;
-    AdvertFailed();
+    PayDoubleUp(reward);
+    Run(IDoubleUp());
 }
 
 platform::Routine MenuUserEventReward::IDoubleUp() {

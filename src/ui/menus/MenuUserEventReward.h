@@ -21,7 +21,6 @@ public:
     double newBestTime = -1.0;
     WaitForSecondsRealtimeCacheable waitThreeSecond{3.0f};
 
-    void Show(bool animate) override;
     /// Continue, the second no-thanks and the back key: ignored while counting or closing;
     /// closes through a between-plays advert unless the double-up advert was watched.
     void OnBackButtonPressed() override;
@@ -29,8 +28,7 @@ public:
 
     void NoDoubleUpOnClick();
     void DoubleUpRewardOnClick();
-    void VideoWatched();
-    void VideoFailed(bool error);
+    void VideoWatched() override;
     void OnStartNextRacePressed();
 
     void Start() override;
@@ -40,16 +38,16 @@ public:
 
 protected:
     void ResetLook() override;
+    platform::Routine IShow() override;
+    const char* PageName() const override { return "MenuUserEventReward"; }
 
 private:
-    platform::Routine IShow();
     platform::Routine IDoubleUp();
     platform::Routine IContinueRacing();
     platform::Routine INextRace();
     /// After a choice: the next race when there is one of the kind, otherwise close.
     void OfferNextOrClose();
     bool wired_ = false;
-    platform::RoutineHandle routine_{};
 };
 
 }  // namespace torvalo

@@ -63,16 +63,6 @@ protected:
         Frames(2);
     }
 
-    /// A finger's press and release on the named object, wherever the layout put it.
-    void Tap(const std::string& name) {
-        const std::optional<platform::Vec2> at = platform::Automation::FindInterfaceObject()(name);
-        ASSERT_TRUE(at.has_value()) << name << " is not on screen";
-        platform::Input::PointerDown(1, *at);
-        Frames(1);
-        platform::Input::PointerUp(1, *at);
-        Frames(1);
-    }
-
     static void SetMultiplier(int multiplier) {
         platform::RemoteConfigService::Create({{"MoneyMultiplier", platform::RemoteValue(multiplier)}});
     }

@@ -55,15 +55,6 @@ protected:
         MenuFixture::TearDown();
     }
 
-    /// A finger's press and release on the named object, wherever the layout put it.
-    void Tap(const std::string& name) {
-        const std::optional<platform::Vec2> at = platform::Automation::FindInterfaceObject()(name);
-        ASSERT_TRUE(at.has_value()) << name << " is not on screen";
-        platform::Input::PointerDown(1, *at);
-        Frames(1);
-        platform::Input::PointerUp(1, *at);
-        Frames(1);
-    }
     bool OnScreen(const std::string& name) { return platform::Automation::FindInterfaceObject()(name).has_value(); }
     std::string Top() { return manager().CurrentMenu()->ClassName(); }
     std::string Figure(const EventResultScreen& s) { return s.rewardAmountText->text(); }

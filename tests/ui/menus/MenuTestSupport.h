@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "data/SaveData.h"
 #include "data/TempData.h"
+#include "platform/core/Automation.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
@@ -91,6 +93,15 @@ protected:
     MenuManager& manager() { return *menus_.manager; }
     ZBMsgBox& box() { return *menus_.msgBox; }
 
+    /// A finger's press and release on the named object, wherever the layout put it.
+    void Tap(const std::string& name) {
+        const std::optional<platform::Vec2> at = platform::Automation::FindInterfaceObject()(name);
+        ASSERT_TRUE(at.has_value()) << name << " is not on screen";
+        platform::Input::PointerDown(1, *at);
+        Frames(1);
+        platform::Input::PointerUp(1, *at);
+        Frames(1);
+    }
     /// One frame with the back key going down in it (and up again before the next).
     void PressBack() {
         platform::Input::SetKey(platform::Key::Escape, true);
