@@ -1,9 +1,18 @@
-// The event screens reach the loaded map's event controller and the sounds through their hooks.
+// The event screens and the speed cameras reach the loaded map's event controller, the player's
+// car, the menus and the sounds through their hooks.
 #include "events/EventsScene.h"
+#include "events/SpeedTrap.h"
 #include "events/UserEventController.h"
 #include "events/UserEvents.h"
+#include "game/WorldController.h"
+#include "platform/audio/ClipLibrary.h"
 #include "services/AudioController.h"
 #include "ui/menus/EventMenuHooks.h"
+#include "ui/menus/MenuHUD.h"
+#include "ui/menus/MenuManager.h"
+#include "ui/menus/MenuSpeedTrap.h"
+#include "vehicle/VehicleController.h"
+#include "vehicle/VehicleManager.h"
 
 namespace torvalo {
 
@@ -37,6 +46,25 @@ void EventsScene::WireEventMenus() {
     };
     EventMenuHooks::playEventCoinSound = [] { AudioController::PlayCollectable(AudioController::Collectables::EventCoin); };
     EventMenuHooks::setCarVolume = [](float volume, float delay) { AudioController::SetCarVolume(volume, delay); };
+}
+
+void EventsScene::WireSpeedTraps() {
+    SpeedTrap::realisticSpeed = [] {
+        WorldController* world = WorldController::Instance;
+        vehicle::VehicleManager* car = world ? world->currentVehicle.Get() : nullptr;
+        return car && car->vehicleControl ? car->vehicleControl->RealisticSpeed() : 0.0f;
+    };
+    SpeedTrap::displaySpeedTrapMenu = [](float measured, int reward) {
+        MenuManager* m = MenuManager::Instance;
+        if (!m || !m->speedTrapMenu) return;
+        m->speedTrapMenu->rewardAmount = reward;
+        m->DisplaySpeedTrapMenu(measured);
+    };
+    SpeedTrap::displaySpeedTrapFailed = [](float measured, float target) {
+        MenuManager* m = MenuManager::Instance;
+        if (auto* hud = m ? dynamic_cast<MenuHUD*>(m->hudMenu) : nullptr) hud->DisplaySpeedTrapFailed(measured, target);
+    };
+    SpeedTrap::playShutter = [] { AudioController::PlayCarSound(platform::ClipLibrary::Standard().Get("shutter")); };
 }
 
 }  // namespace torvalo

@@ -180,7 +180,9 @@ void EventsScene::Attach(platform::SceneObject& root, const MapScene& map) {
         AddMarker(o, e);
         if (auto* sprint = dynamic_cast<SprintEvent*>(event)) SprintScene::Build(o, *sprint);
         if (auto* chase = dynamic_cast<ChaseEvent*>(event)) ChaseScene::Build(o, *chase, map);
+        if (auto* trap = dynamic_cast<SpeedTrap*>(event)) BuildSpeedTrap(*trap, e);
     }
+    AttachSpeedTraps(root, *controller);
     controller->peopleHolder = &BuildCrowd(root)->transform();
 }
 
@@ -191,6 +193,7 @@ void EventsScene::Install() {
     menus::InstallEventMenus();
     WireHooks();
     WireEventMenus();
+    WireSpeedTraps();
     RegisterScriptValues();
     loadedToken = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& scene) {
         for (platform::Transform* t : scene.roots()) {

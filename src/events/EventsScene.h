@@ -12,6 +12,9 @@ class SceneObject;
 namespace torvalo {
 
 class MapScene;
+class SpeedTrap;
+class UserEventController;
+struct MapEvent;
 
 struct EventsScene {
     /// Adds the controller to the map root and a kind to each event trigger, in map order
@@ -28,6 +31,12 @@ struct EventsScene {
     /// A distance marker ("Indicator") under parent at a world point: it faces the player's car,
     /// grows with the distance so it reads from afar, and reads the distance out.
     static platform::SceneObject* AddIndicator(platform::SceneObject& parent, const platform::Vec3& at);
+    /// A speed camera's pole, housing, flash lamp and two-faced limit sign, and its figures.
+    static void BuildSpeedTrap(SpeedTrap& trap, const MapEvent& e);
+    /// The map's list of speed cameras, started with the map.
+    static void AttachSpeedTraps(platform::SceneObject& root, UserEventController& events);
+    /// Points the speed cameras at the player's car, the result screen, the HUD and the click.
+    static void WireSpeedTraps();
 };
 
 }  // namespace torvalo

@@ -64,6 +64,13 @@ const std::vector<Action>& Actions() {
                  << "the step and the day were saved apart";
              return claimed ? 500 : 0;
          }},
+        // The avenue's camera (80 mph) from the junction behind it at full throttle: it pays as it
+        // measures, with its completion.
+        {"speed camera passed", 0, kInCity, "call Player.Teleport 2 0.6 13 0\nwait 0.5\nkey W down\nwait 10\n",
+         "SpeepTrapDone_c462849f-6519-4bbb-91ee-136e51f01e33",
+         [](const StoreContent& store) {
+             return Text(store, "SpeepTrapDone_c462849f-6519-4bbb-91ee-136e51f01e33", "0") == "1" ? 100 : 0;
+         }},
         {"paint bought with coins", 1000,
          std::string("set Adverts.mode unavailable\n") + kInCity + kHome +
              "tap btnGarage\nwait-until Garage.spawnedVehicle == DadgeChallenger 5\ntap btnCustomize\n"

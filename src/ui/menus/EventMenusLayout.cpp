@@ -163,7 +163,7 @@ IMenu* BuildSpeedTrap(SceneObject& container, const ui::Canvas& canvas) {
     const Vec4 colours[] = {Style::primary, Style::secondary, Style::success, Style::danger};
     for (int i = 0; i < 14; ++i) {
         const float x = -430.0f + 66.0f * float(i);
-        const float y = (i % 3 == 0 ? 150.0f : i % 3 == 1 ? -170.0f : 190.0f) + float((i * 37) % 40);
+        const float y = (i % 2 == 0 ? 100.0f : -160.0f) + float((i * 37) % 40);
         ui::Image* bit = ui::Build::Image(*confetti, "bit" + std::to_string(i), Place::Centre({18, 30}, {x, y}), {},
                                           colours[i % 4]);
         bit->raycastTarget = false;
