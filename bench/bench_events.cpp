@@ -3,9 +3,14 @@
 // jump's own step (the ground ray and the jump's rules) over a ground among city-like scenery
 // through a run-up, a flight and a landing: time per frame or check on one core, and heap
 // allocations per frame (counted; the goal is none).
+// BM_ChaseInTheCity: a chase running in the city with 20 traffic cars kept driving, the player
+// keeping 20 m behind the getaway car: whole frames (logic and physics, mean and p99), and the
+// chase's own step timed apart from the getaway car's driving step.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -13,9 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "content/MapSceneLayers.h"
 #include "data/SaveData.h"
 #include "data/TempData.h"
-#include "content/MapSceneLayers.h"
+#include "events/ChaseEvent.h"
+#include "events/EventHooks.h"
+#include "events/EventsScene.h"
 #include "events/JumpRampEvent.h"
 #include "events/UserEventController.h"
 #include "events/UserEvents.h"
@@ -29,7 +37,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "support/CityWorld.h"
 #include "support/StoreBench.h"
+#include "traffic/NavigationCar.h"
 
 namespace {
 
@@ -197,6 +207,96 @@ void BM_RampJumpStep(benchmark::State& state) {
     runtime->Frame();
 }
 BENCHMARK(BM_RampJumpStep)->Unit(benchmark::kMicrosecond);
+void BM_ChaseInTheCity(benchmark::State& state) {
+    TempStore store;
+    SaveData::ResetAllCaches();
+    TempData::Reset();
+    TempData::withTraffic = true;
+    bench_support::CityWorld world(true);
+    // The game's wiring of what the traffic asks about the chase; the player's car is the box.
+    EventsScene::WireHooks();
+    EventHooks::Reset();
+    EventsScene::Attach(world.map->sceneObject(), *world.map);
+    world.runtime->Frame();
+    UserEventController* controller = UserEventController::Instance;
+    ChaseEvent* chase = nullptr;
+    if (controller)
+        for (auto& ref : controller->allUserEvents)
+            if (auto* c = dynamic_cast<ChaseEvent*>(ref.Get())) chase = c;
+    if (!chase) {
+        state.SkipWithError("the city has no chase");
+        return;
+    }
+    platform::Transform& player = world.player->transform();
+    EventHooks::playerCar = [&player] { return &player; };
+    EventHooks::placeCar = [&player](const platform::Vec3& at, const platform::Quat& r) { player.SetPositionAndRotation(at, r); };
+    EventHooks::takeNavCar = [&world] { return world.traffic->GetNavCar(); };
+    EventHooks::recycleNavCar = [&world](Zebrik::Traffic::NavigationCar& car) { world.traffic->RecycleTraffic(car); };
+    EventHooks::showTraffic = [&world](bool show) { show ? world.traffic->ShowTraffic() : world.traffic->HideTraffic(); };
+    chase->eventDuration = 1e6f;
+    player.SetPositionAndRotation(chase->spawnPosition->position(), chase->spawnPosition->rotation());
+    chase->OnEventEnter();
+    controller->MarkEventAsActive(chase, true);
+    const auto follow = [&] {
+        world.TopUp(std::size_t(Zebrik::Traffic::TrafficController::kTrafficCars));
+        if (Zebrik::Traffic::NavigationCar* car = chase->navCar.Get())
+            player.SetPositionAndRotation(car->transform().position() - car->transform().forward() * 20.0f, car->transform().rotation());
+    };
+    for (int i = 0; i < 60 * 10; ++i) {
+        world.runtime->Frame();
+        if (controller->IsPlaying()) follow();
+    }
+    if (!controller->IsPlaying()) {
+        state.SkipWithError("the chase never started");
+        return;
+    }
+    std::vector<double> frames;
+    frames.reserve(1 << 16);
+    double cars = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        follow();
+        state.ResumeTiming();
+        const auto t0 = std::chrono::steady_clock::now();
+        world.runtime->Frame();
+        frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        cars += double(world.traffic->activeCars());
+    }
+    if (frames.empty() || !controller->IsInEvent()) {
+        state.SkipWithError("the chase ended while measured");
+        return;
+    }
+    std::vector<double> sorted = frames;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0.0;
+    for (double f : frames) sum += f;
+    state.counters["mean_us"] = sum / double(frames.size());
+    state.counters["p99_us"] = sorted[std::min(sorted.size() - 1, std::size_t(double(sorted.size()) * 0.99))];
+    state.counters["cars"] = cars / double(frames.size());
+
+    // The chase's own step (clock, arrow, gap, easing, overlay) apart from the getaway car's drive:
+    // the controller's step timed, less the getaway car's driving step timed alone.
+    constexpr int kSteps = 2000;
+    Zebrik::Traffic::NavigationCar* car = chase->navCar.Get();
+    double stepUs = 0.0, driveUs = 0.0;
+    long long allocated = 0;
+    for (int i = 0; i < kSteps && car; ++i) {
+        const long long before = allocations.load(std::memory_order_relaxed);
+        auto t0 = std::chrono::steady_clock::now();
+        controller->Step();
+        stepUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        allocated += allocations.load(std::memory_order_relaxed) - before;
+        t0 = std::chrono::steady_clock::now();
+        car->MoveCar();
+        driveUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    }
+    state.counters["chase_step_us"] = stepUs / kSteps;
+    state.counters["getaway_drive_us"] = driveUs / kSteps;
+    state.counters["chase_own_us"] = std::max(0.0, stepUs - driveUs) / kSteps;
+    state.counters["chase_allocs_per_step"] = kCounting ? double(allocated) / kSteps : -1.0;
+    EventHooks::Reset();
+}
+BENCHMARK(BM_ChaseInTheCity)->Unit(benchmark::kMicrosecond)->Iterations(60 * 60);
 
 }  // namespace
 }  // namespace torvalo::bench

@@ -35,6 +35,7 @@
 #include "traffic/TrafficCarPrefab.h"
 #include "traffic/TrafficController.h"
 #include "traffic/TrafficHooks.h"
+#include "support/CityWorld.h"
 #include "vehicle/CarTemplate.h"
 
 namespace {
@@ -132,83 +133,10 @@ void BM_TrafficStep(benchmark::State& state) {
     state.counters["kmh"] = kmh;
 }
 
-/// Inside a block of the centre cell, where the most of its road objects lie 50 to 150 m away (six).
-constexpr Vec3 kParkedAt{-60.0f, 0.7f, 120.0f};
-
-/// The city map with its cells and traffic, and a road follower for the player.
-struct CityWorld {
-    HeadlessBackend backend;
-    std::unique_ptr<Runtime> runtime = std::make_unique<Runtime>(backend);
-    TrafficController* traffic = nullptr;
-    SpacialPartitioner* cells = nullptr;
-    SceneObject* player = nullptr;
-
-    /// parked: the player's car stands inside a block of the city's busiest cell instead.
-    explicit CityWorld(bool parked = false) {
-        TrafficHooks::Reset();
-        torvalo::content::RegisterMapScenes();
-        auto op = Scenes::LoadAdditive(torvalo::MapScene::Address(torvalo::MapId::City));
-        for (int i = 0; i < 2000 && !op->isDone(); ++i) runtime->Frame();
-        const auto maps = runtime->FindObjectsOfType<torvalo::MapScene>();
-        if (!op->succeeded() || maps.empty()) throw std::runtime_error("the city did not load: " + op->error());
-        SceneObject& root = maps.front()->sceneObject();
-        network = &maps.front()->network;
-        cells = torvalo::MapSceneTraffic::AttachCells(root, *maps.front());
-        traffic = torvalo::MapSceneTraffic::AttachTraffic(root, *maps.front());
-        // The player: a box tagged as the player's car, travelling the roads at the test speed.
-        player = SceneObject::Create("PlayerCar");
-        player->tag = "Player";
-        player->AddComponent<BoxCollider>()->SetSize({1.9f, 1.4f, 4.5f});
-        if (parked) {
-            player->transform().SetPosition(kParkedAt);
-        } else {
-            auto* follower = player->AddComponent<Zebrik::Traffic::RoadTestObject>();
-            Road* start = maps.front()->network.FindRoad(maps.front()->data->roads.front().id);
-            follower->PlaceOn(*start, 0, true);
-        }
-        TrafficHooks::playerCar = [this] { return &player->transform(); };
-        traffic->player = player;
-    }
-    ~CityWorld() { TrafficHooks::Reset(); }
-
-    /// Keeps `cars` traffic cars driving: pooled cars are set on the free roads nearest the parked
-    /// player (one car a road, entries at least 50 m off, alternate directions), the same steps a
-    /// spawn pass takes. The city's spawn band holds at most six road objects of one cell, so the
-    /// controller's own passes settle near seven cars; this is how the benchmark drives twenty.
-    void TopUp(std::size_t cars) {
-        const Vec3 at = player->transform().position();
-        bool direction = true;
-        while (traffic->activeCars() < cars && !traffic->pooledCars.empty()) {
-            Road* best = nullptr;
-            float bestDistance = 1e9f;
-            for (Road* road : network->roads) {
-                if (road->NumberOfAssignedCars() > 0 || road->length < TrafficController::kMinSpawnRoadLength) continue;
-                bool isEnd = false;
-                const float entry = glm::distance(road->GetLanePos(0, direction, 0.0f, isEnd), at);
-                if (entry < TrafficController::kSpawnMinDistance || entry >= bestDistance) continue;
-                best = road;
-                bestDistance = entry;
-            }
-            if (!best) return;
-            TrafficAICar* car = traffic->pooledCars.front();
-            car->ResetCar();
-            car->player = player;
-            car->DrawPaint();
-            car->sceneObject().SetActive(true);
-            car->SetUp(*best, direction, 0);
-            traffic->activeCarList.push_back(car);
-            traffic->pooledCars.erase(traffic->pooledCars.begin());
-            direction = !direction;
-        }
-    }
-
-    const torvalo::MapRoadNetwork* network = nullptr;
-};
-
 void BM_CityFrame(benchmark::State& state) {
     const bool shown = state.range(0) != 0;
     const bool full = state.range(1) != 0;
-    CityWorld world(full);
+    bench_support::CityWorld world(full);
     if (!shown) world.traffic->HideTraffic();
     // With full, the player stands and the benchmark keeps every traffic car driving (between frames).
     const auto topUp = [&] {

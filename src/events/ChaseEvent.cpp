@@ -74,6 +74,7 @@ void ChaseEvent::OnEventEnter() {
         }
     }
     SetIsLoadedIn(true);
+    FollowChasedCar();
     EventHooks::Call(EventHooks::showTraffic, false);
     EventHooks::Call(EventHooks::chaseProposal, true, this);
 }
@@ -83,6 +84,7 @@ void ChaseEvent::OnEventExit() {
     if (PlayerInArea()) return;
     UserEvents::OnEventExit();
     if (NavigationCar* car = navCar.Get()) car->sceneObject().SetActive(false);
+    if (chasedMarker) chasedMarker->SetActive(false);
     if (TempData::withTraffic) EventHooks::Call(EventHooks::showTraffic, true);
     EventHooks::Call(EventHooks::chaseProposal, false, nullptr);
 }
@@ -112,7 +114,16 @@ platform::Routine ChaseEvent::ILoad() {
     }
     distance = MeasureDistance();
     currentTime_ = eventDuration;
+    FollowChasedCar();
     if (EventOverlay* overlay = EventHooks::Overlay()) overlay->SetUpChase(eventDuration, MaxDistance - distance);
+}
+
+void ChaseEvent::FollowChasedCar() {
+    if (!chasedMarker) return;
+    const NavigationCar* car = navCar.Get();
+    const bool shown = car && car->sceneObject().activeInHierarchy();
+    chasedMarker->SetActive(shown);
+    if (shown) chasedMarker->transform().SetPosition(car->transform().position() + platform::Vec3(0.0f, kMarkerHeight, 0.0f));
 }
 
 void ChaseEvent::UpdateAICarPos() {
@@ -129,6 +140,7 @@ void ChaseEvent::OnUpdate() {
         distance = MeasureDistance();
         EasyModeSlowDown = ShouldSlowDown(player->forward(), chased->transform().forward(), distance);
     }
+    FollowChasedCar();
     if (EventOverlay* overlay = EventHooks::Overlay()) overlay->ChaseUpdate(currentTime_, MaxDistance - distance);
 }
 
@@ -146,6 +158,7 @@ void ChaseEvent::ReleaseNavCar() {
         car->sceneObject().SetActive(false);
     }
     navCar = nullptr;
+    FollowChasedCar();
 }
 
 void ChaseEvent::OnEventEnd(bool isComplete, bool isForceEnd) {

@@ -49,6 +49,10 @@ public:
     std::vector<platform::Ref<platform::BoxCollider>> colliders;
     /// Set each frame: the getaway car slows down.
     bool EasyModeSlowDown = false;
+    /// The marker riding over the getaway car, so it stands out in the traffic (optional).
+    platform::SceneObject* chasedMarker = nullptr;
+    /// How high the marker rides over the getaway car (m).
+    static constexpr float kMarkerHeight = 4.0f;
 
     /// Seconds left.
     float CurrentTime() const { return currentTime_; }
@@ -91,6 +95,8 @@ private:
     /// The gap between the two cars, or MaxDistance and more without both.
     float MeasureDistance() const;
     void ReleaseNavCar();
+    /// Puts the marker over the getaway car, or hides it when there is none.
+    void FollowChasedCar();
 
     float currentTime_ = 60.0f;
     platform::RoutineHandle loadRoutine_{};

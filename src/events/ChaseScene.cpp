@@ -6,10 +6,13 @@
 #include "content/MapScene.h"
 #include "content/MapSceneLayers.h"
 #include "events/ChaseEvent.h"
+#include "events/EventsScene.h"
+#include "pickups/IndicatorUpdater.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/WorldLabel.h"
 #include "traffic/Road.h"
 
 namespace torvalo {
@@ -22,6 +25,13 @@ void ChaseScene::Build(platform::SceneObject& event, ChaseEvent& chase, const Ma
     platform::SceneObject* drop = platform::SceneObject::Create("CarDropPos", &event.transform());
     drop->transform().SetPositionAndRotation(placed.carDropPos.position, placed.carDropPos.Rotation());
     chase.carDropPos = &drop->transform();
+
+    // The getaway car's marker: red, so it reads apart from the gold event markers.
+    chase.chasedMarker = EventsScene::AddIndicator(event, placed.carDropPos.position);
+    chase.chasedMarker->name = "ChasedCarIndicator";
+    if (auto* indicator = chase.chasedMarker->GetComponent<IndicatorUpdater>(); indicator && indicator->label)
+        indicator->label->color = platform::Vec4(1.0f, 0.30f, 0.25f, 1.0f);
+    chase.chasedMarker->SetActive(false);
 
     platform::SceneObject* area = platform::SceneObject::Create("ChaseArea", &event.transform());
     for (std::size_t i = 0; i < placed.colliders.size(); ++i) {
