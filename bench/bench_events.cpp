@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <optional>
@@ -38,6 +39,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
 #include "support/CityWorld.h"
+#include "support/FrameStats.h"
 #include "support/StoreBench.h"
 #include "traffic/NavigationCar.h"
 
@@ -250,15 +252,25 @@ void BM_ChaseInTheCity(benchmark::State& state) {
         state.SkipWithError("the chase never started");
         return;
     }
-    std::vector<double> frames;
+    // Whole frames on the wall clock and on this thread's CPU clock (a busy machine inflates the
+    // first, not the second).
+    const auto cpuUs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e6 + double(t.tv_nsec) * 1e-3;
+    };
+    std::vector<double> frames, cpuFrames;
     frames.reserve(1 << 16);
+    cpuFrames.reserve(1 << 16);
     double cars = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         follow();
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuUs();
         world.runtime->Frame();
+        cpuFrames.push_back(cpuUs() - c0);
         frames.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         cars += double(world.traffic->activeCars());
     }
@@ -266,29 +278,26 @@ void BM_ChaseInTheCity(benchmark::State& state) {
         state.SkipWithError("the chase ended while measured");
         return;
     }
-    std::vector<double> sorted = frames;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0.0;
-    for (double f : frames) sum += f;
-    state.counters["mean_us"] = sum / double(frames.size());
-    state.counters["p99_us"] = sorted[std::min(sorted.size() - 1, std::size_t(double(sorted.size()) * 0.99))];
+    bench_support::ReportFrameTimes(state, frames);
+    bench_support::ReportFrameTimes(state, cpuFrames, "cpu_");
     state.counters["cars"] = cars / double(frames.size());
 
     // The chase's own step (clock, arrow, gap, easing, overlay) apart from the getaway car's drive:
-    // the controller's step timed, less the getaway car's driving step timed alone.
+    // the controller's step timed, less the getaway car's driving step timed alone; on this
+    // thread's CPU clock, so other programs on a busy machine do not count.
     constexpr int kSteps = 2000;
     Zebrik::Traffic::NavigationCar* car = chase->navCar.Get();
     double stepUs = 0.0, driveUs = 0.0;
     long long allocated = 0;
     for (int i = 0; i < kSteps && car; ++i) {
         const long long before = allocations.load(std::memory_order_relaxed);
-        auto t0 = std::chrono::steady_clock::now();
+        double t0 = cpuUs();
         controller->Step();
-        stepUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        stepUs += cpuUs() - t0;
         allocated += allocations.load(std::memory_order_relaxed) - before;
-        t0 = std::chrono::steady_clock::now();
+        t0 = cpuUs();
         car->MoveCar();
-        driveUs += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        driveUs += cpuUs() - t0;
     }
     state.counters["chase_step_us"] = stepUs / kSteps;
     state.counters["getaway_drive_us"] = driveUs / kSteps;

@@ -36,6 +36,7 @@
 #include "traffic/TrafficController.h"
 #include "traffic/TrafficHooks.h"
 #include "support/CityWorld.h"
+#include "support/FrameStats.h"
 #include "vehicle/CarTemplate.h"
 
 namespace {
@@ -170,12 +171,7 @@ void BM_CityFrame(benchmark::State& state) {
         most = std::max(most, now);
     }
     if (frames.empty()) return;
-    std::vector<double> sorted = frames;
-    std::sort(sorted.begin(), sorted.end());
-    double sum = 0.0;
-    for (double f : frames) sum += f;
-    state.counters["mean_us"] = sum / double(frames.size());
-    state.counters["p99_us"] = sorted[std::min(sorted.size() - 1, std::size_t(double(sorted.size()) * 0.99))];
+    bench_support::ReportFrameTimes(state, frames);
     state.counters["cars"] = active / double(frames.size());
     state.counters["cars_min"] = fewest;
     state.counters["cars_max"] = most;
