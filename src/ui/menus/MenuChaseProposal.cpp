@@ -28,6 +28,7 @@ void MenuChaseProposal::Show(bool animate) {
     IMenu::Show(false);
     (void)animate;
     if (phonePanel) phonePanel->SetActive(false);
+    if (hintPanel) hintPanel->SetActive(true);
     if (ring_) StopRoutine(ring_);
     ring_ = StartRoutine(IRing());
 }
@@ -38,6 +39,7 @@ platform::Routine MenuChaseProposal::IRing() {
     ring_ = {};
     if (!IsPanelShowing()) co_return;
     UISound::Play(UISound::PhoneBeep);
+    if (hintPanel) hintPanel->SetActive(false);
     if (phonePanel) phonePanel->SetActive(true);
 }
 
@@ -68,26 +70,28 @@ IMenu* MenuChaseProposal::Build(platform::SceneObject& container, const ui::Canv
     menu->contentToAdjust = content;
 
     // While the phone is quiet: a line under the top of the screen.
-    ui::RectTransform* hint = ui::Build::Panel(*content, "hint", ui::Place::Top({0, 170}, {1000, 96}), ui::Style::dark, 48.0f);
+    ui::RectTransform* hint = ui::Build::Panel(*content, "hint", ui::Place::Top({0, 240}, {820, 90}), ui::Style::dark, 45.0f);
+    menu->hintPanel = &hint->sceneObject();
     ui::Build::Label(*hint, "txtHint", "A GETAWAY CAR IS PARKED UP AHEAD...", ui::Place::Fill(platform::Vec4(30, 0, 30, 0)),
                      ui::Style::bodySize, ui::TextAnchor::MiddleCenter, true, ui::Style::text);
 
-    // The phone: a tall rounded handset at the right with the job and the two answers.
+    // The phone: a tall rounded handset between the steering and the pedals, with the job and the
+    // two answers; it takes the hint's place when it rings.
     ui::RectTransform* phone =
-        ui::Build::Panel(*content, "phonePanel", ui::Place::Right({80, 40}, {560, 820}), ui::Style::Hex(0x0B1228F2), 64.0f);
+        ui::Build::Panel(*content, "phonePanel", ui::Place::Centre({520, 780}, {150, 20}), ui::Style::Hex(0x0B1228F2), 64.0f);
     menu->phonePanel = &phone->sceneObject();
     ui::Build::Panel(*phone, "screen", ui::Place::Fill(22.0f), ui::Style::panel, 46.0f);
-    ui::Build::Label(*phone, "txtIncoming", "INCOMING CALL", ui::Place::Top({0, 70}, {480, 70}), ui::Style::bodySize,
+    ui::Build::Label(*phone, "txtIncoming", "INCOMING CALL", ui::Place::Top({0, 70}, {440, 70}), ui::Style::bodySize,
                      ui::TextAnchor::MiddleCenter, true, ui::Style::success);
-    ui::Build::Label(*phone, "txtCaller", "UNKNOWN", ui::Place::Top({0, 150}, {480, 90}), ui::Style::titleSize - 12.0f,
+    ui::Build::Label(*phone, "txtCaller", "UNKNOWN", ui::Place::Top({0, 150}, {440, 90}), ui::Style::titleSize - 12.0f,
                      ui::TextAnchor::MiddleCenter, true, ui::Style::text);
     ui::Build::Label(*phone, "txtJob",
-                     "See that car ahead? Tail it and stay within 100 m until the time runs out.",
-                     ui::Place::Top({0, 280}, {460, 220}), ui::Style::bodySize - 2.0f, ui::TextAnchor::MiddleCenter,
+                     "See that car ahead? Tail it, keep within 100 metres and hold on until the time runs out.",
+                     ui::Place::Top({0, 270}, {430, 240}), ui::Style::bodySize - 2.0f, ui::TextAnchor::MiddleCenter,
                      false, ui::Style::textMuted);
-    menu->btnNo = ui::Build::Button(*phone, "btnNo", "DECLINE", ui::Place::Bottom({-120, 70}, {210, 130}),
+    menu->btnNo = ui::Build::Button(*phone, "btnNo", "DECLINE", ui::Place::Bottom({-115, 70}, {200, 130}),
                                     ui::ButtonStyle::Danger);
-    menu->btnYes = ui::Build::Button(*phone, "btnYes", "ACCEPT", ui::Place::Bottom({120, 70}, {210, 130}),
+    menu->btnYes = ui::Build::Button(*phone, "btnYes", "ACCEPT", ui::Place::Bottom({115, 70}, {200, 130}),
                                      ui::ButtonStyle::Success);
     menu->phonePanel->SetActive(false);
     menu->panel->SetActive(false);

@@ -30,6 +30,8 @@ public:
     static inline std::function<void(UserEvents* chase)> declineChase;
 
     platform::SceneObject* phonePanel = nullptr;
+    /// The line shown while the phone is quiet (optional).
+    platform::SceneObject* hintPanel = nullptr;
     platform::ui::Button* btnNo = nullptr;
     platform::ui::Button* btnYes = nullptr;
     /// The chase offered; set by the chase before it shows the proposal.
