@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "data/SaveData.h"
 #include "data/TempData.h"
 #include "events/ChaseEvent.h"
+#include "events/ChaseNodePositions.h"
 #include "events/EventHooks.h"
 #include "events/EventsScene.h"
 #include "events/UserEventController.h"
@@ -271,6 +273,25 @@ TEST_F(ChaseEventTest, ARouteRoadRemovedMidChaseStopsTheGetawayCar) {
     EXPECT_LT(furthest, 230.0f) << "and went no further than where the second began";
     EXPECT_FALSE(events_->IsInEvent());
     EXPECT_EQ(result, "won") << "kept up with a car that stopped";
+}
+
+class ChaseNodePositionsTest : public RuntimeFixture {};
+
+TEST_F(ChaseNodePositionsTest, SetUpCachesThePointAndDrawsItsSpeedOnce) {
+    for (int i = 0; i < 200; ++i) {
+        platform::SceneObject* o = platform::SceneObject::Create("node");
+        o->transform().SetPosition({1.0f, 2.0f, float(i)});
+        auto* node = o->AddComponent<ChaseNodePositions>();
+        node->SetUp(nullptr);
+        const float drawn = node->calculatedSpeed;
+        EXPECT_GE(drawn, 5.0f);
+        EXPECT_LE(drawn, 99.0f);
+        EXPECT_EQ(drawn, std::floor(drawn));
+        EXPECT_EQ(node->CachedPosition(), Vec3(1.0f, 2.0f, float(i)));
+        node->SetUp(nullptr);
+        EXPECT_EQ(node->calculatedSpeed, drawn) << "drawn once";
+        platform::SceneObject::Destroy(o);
+    }
 }
 
 }  // namespace
