@@ -100,7 +100,12 @@ void ChaseEvent::LoadEventIn() {
 }
 
 platform::Routine ChaseEvent::ILoad() {
-    while (!EventHooks::PlayerCar()) co_await platform::NextFrame();
+    // The player's own car stays current until the event car arrives: the arrow goes on the event car.
+    const auto ready = [] {
+        UserEventController* controller = Controller();
+        return EventHooks::PlayerCar() && (!controller || controller->EventCarArrived());
+    };
+    while (!ready()) co_await platform::NextFrame();
     loadRoutine_ = {};
     if (spawnPosition) EventHooks::Call(EventHooks::placeCar, spawnPosition->position(), spawnPosition->rotation());
     EventHooks::Call(EventHooks::chaseProposal, false, nullptr);

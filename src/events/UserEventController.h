@@ -73,6 +73,8 @@ public:
     /// The player's car becomes the event car; arrived runs once it exists, unless the event has
     /// ended by then (the player's own car then comes straight back).
     void SwapToEventCar(std::function<void()> arrived);
+    /// The event car of the current activation has arrived (it is the world's current car).
+    bool EventCarArrived() const { return eventCar_ == EventCar::Arrived; }
     /// The player's own car comes back: at once when the event car has arrived, when it arrives
     /// if it is still on its way, and no swap at all when the event ended before asking for it.
     void RestoreOwnCar();

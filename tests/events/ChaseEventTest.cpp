@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -254,6 +255,24 @@ TEST_F(ChaseEventTest, TheArrowPointsAtTheGetawayCarAndTheGapIsMeasuredEachFrame
     EXPECT_GT(Chased()->transform().position().z, 15.0f) << "it drove off up the road";
     EXPECT_NEAR(chase_->distance, glm::distance(playerObject->transform().position(), Chased()->transform().position()), 0.5f);
     EXPECT_LT(chase_->CurrentTime(), 56.0f);
+}
+
+TEST_F(ChaseEventTest, TheChaseSetsUpOnTheEventCarOnceItHasArrived) {
+    std::function<void()> arrive;
+    EventHooks::swapToEventCar = [&arrive](std::function<void()> arrived) { arrive = std::move(arrived); };
+    BuildChase();
+    chase_->OnEventEnter();
+    events_->MarkEventAsActive(chase_, true);
+    RunFor(1.0);
+    ASSERT_TRUE(arrive) << "the event car was asked for";
+    EXPECT_FALSE(arrow) << "the own car is still the current one";
+    EXPECT_TRUE(proposal);
+    arrive();
+    Frames(2);
+    EXPECT_TRUE(arrow);
+    EXPECT_FALSE(proposal);
+    EXPECT_FLOAT_EQ(chase_->CurrentTime(), 60.0f);
+    EXPECT_EQ(Chased()->currentRoad.Get(), first_) << "on its route";
 }
 
 TEST_F(ChaseEventTest, ARouteRoadRemovedMidChaseStopsTheGetawayCar) {

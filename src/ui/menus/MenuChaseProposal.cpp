@@ -72,8 +72,8 @@ IMenu* MenuChaseProposal::Build(platform::SceneObject& container, const ui::Canv
     // While the phone is quiet: a line under the top of the screen.
     ui::RectTransform* hint = ui::Build::Panel(*content, "hint", ui::Place::Top({0, 240}, {820, 90}), ui::Style::dark, 45.0f);
     menu->hintPanel = &hint->sceneObject();
-    ui::Build::Label(*hint, "txtHint", "A GETAWAY CAR IS PARKED UP AHEAD...", ui::Place::Fill(platform::Vec4(30, 0, 30, 0)),
-                     ui::Style::bodySize, ui::TextAnchor::MiddleCenter, true, ui::Style::text);
+    ui::Build::Caption(*hint, "txtHint", "A GETAWAY CAR WAITS AHEAD...", ui::Place::Fill(platform::Vec4(30, 0, 30, 0)),
+                       ui::Style::bodySize);
 
     // The phone: a tall rounded handset between the steering and the pedals, with the job and the
     // two answers; it takes the hint's place when it rings.
