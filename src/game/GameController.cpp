@@ -47,6 +47,8 @@ constexpr float kAdOfferRestart = 150.0f;
 constexpr double kPoorFrameRate = 25.0;
 /// The frame difference reported while the device is too hot.
 constexpr int kCriticalFrameDifference = 100;
+/// How long the end of a drive keeps the loading panel up waiting for the garage (s of real time).
+constexpr double kGarageReadyLimit = 30.0;
 
 void ShowLoadingPanel() {
     if (LoadingPanel::Instance) LoadingPanel::Instance->ShowIndefinitely();
@@ -306,6 +308,18 @@ platform::Routine GameController::IEndGame() {
         Menus()->SetUpForGarage();
     }
     co_await platform::NextFrame();
+
+    // The garage map is woken and started a second after its scene has loaded: until then nothing
+    // relays the menus' garage camera requests and the turntable is empty, so the panel stays up.
+    // (A garage that never comes still gives the menus back after the limit.)
+    const double giveUpAt = platform::Time::unscaledTime() + kGarageReadyLimit;
+    while (!GlobalCallbacks::Instance()->HasStarted(Maps::Garage)) {
+        if (platform::Time::unscaledTime() >= giveUpAt) {
+            platform::Log::Warning("The garage did not start in time; showing the menus without it");
+            break;
+        }
+        co_await platform::NextFrame();
+    }
 
     platform::Application::SetBackgroundLoadingPriority(platform::ThreadPriority::Low);
     if (LoadingPanel::Instance) LoadingPanel::Instance->Hide();

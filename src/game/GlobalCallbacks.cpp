@@ -83,6 +83,7 @@ void GlobalCallbacks::OnStartMaps(SceneIds::Maps mapID) {
         if (map->MapID() == mapID) {
             matched = true;
             map->OnStart();
+            if (map) map->started_ = true;
         }
     }
     if (!matched) QueueStartRetry(mapID);
@@ -100,6 +101,12 @@ void GlobalCallbacks::OnRemoveMaps(SceneIds::Maps mapID, std::function<void()> o
         if (entry != activeMaps.end()) activeMaps.erase(entry);
         return;
     }
+}
+
+bool GlobalCallbacks::HasStarted(SceneIds::Maps mapID) {
+    for (const platform::Ref<MapBase>& map : LiveMaps())
+        if (map && map->MapID() == mapID && map->started_) return true;
+    return false;
 }
 
 void GlobalCallbacks::SwitchGarageCam(std::int32_t camLocation) {

@@ -51,6 +51,8 @@ public:
     /// RemoveScene(onRemove) of the first registered map with that id, which then leaves the list;
     /// nothing happens (and onRemove is not called) when none has it.
     void OnRemoveMaps(SceneIds::Maps mapID, std::function<void()> onRemove);
+    /// A registered map with that id has been started (woken first, so its subscriptions hold).
+    bool HasStarted(SceneIds::Maps mapID);
     /// Raises switchGarageCam when somebody listens.
     void SwitchGarageCam(std::int32_t camLocation);
     /// UpdateMaterials(value) of every registered map, in list order.

@@ -35,10 +35,16 @@ public:
     /// Joins the hub's list of active maps (a map that overrides Awake calls this first).
     void Awake() override;
 
+    /// The hub has woken and started this map (its subscriptions are in place).
+    bool HasStarted() const { return started_; }
+
     /// Seconds after a first visit starts before the onward pointer shows.
     static constexpr double kPointerDelay = 30.0;
 
 protected:
+    friend class GlobalCallbacks;
+    bool started_ = false;
+
     /// Waits kPointerDelay of game time, then shows the onward pointer to that map.
     platform::Routine PointTo(SceneIds::Maps map);
 };

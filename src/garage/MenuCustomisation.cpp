@@ -6,6 +6,7 @@
 #include "data/SaveData.h"
 #include "data/TempData.h"
 #include "data/Utils.h"
+#include "game/GlobalCallbacks.h"
 #include "garage/GarageController.h"
 #include "platform/core/Format.h"
 #include "platform/core/Log.h"
@@ -182,7 +183,7 @@ void MenuCustomisation::OpenTab(Tab tab) {
     showing_ = tab;
     anyShowing_ = true;
     if (currentVehicle) PanelOf(tab).OnShow(*currentVehicle);
-    if (GarageController* garage = GarageController::Instance) garage->SwitchCamera(CameraOf(tab));
+    GlobalCallbacks::Instance()->SwitchGarageCam(std::int32_t(CameraOf(tab)));
     UISound::Play(UISound::Positive);
 }
 

@@ -1,5 +1,5 @@
 // The whole game flow in one process: boot, first drive, the spawn point rule, a swap for an
-// event car and back, the kill plane, breaking glass, and the garage round trip.
+// event car and back, the kill plane, breaking glass, the garage round trip and home.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "data/CatalogueFiles.h"
+#include "data/EnumNames.h"
 #include "data/GameDataFault.h"
 #include "data/RimData.h"
 #include "data/SaveData.h"
@@ -119,7 +120,7 @@ protected:
     TempDir dir_;
 };
 
-TEST_F(GameFlowTest, FirstDriveSwapKillPlaneGlassAndGarageRoundTrip) {
+TEST_F(GameFlowTest, FirstDriveSwapKillPlaneGlassGarageRoundTripAndHome) {
     RemoteConfig(R"({"PlayerSpawnPoint": 5})");
     Boot();
     ASSERT_TRUE(RunUntil([] { return Car() != nullptr && !TempData::gamePaused; }, 15.0)) << "first start drives in";
@@ -179,6 +180,23 @@ TEST_F(GameFlowTest, FirstDriveSwapKillPlaneGlassAndGarageRoundTrip) {
     EXPECT_TRUE(Car()->sceneObject().activeSelf());
     EXPECT_LT(glm::length(Car()->transform().position() - left), 1.0f);
     EXPECT_EQ(GameController::Instance->Vehicle, Car()->vehicleControl);
+
+    // Home: once the loading panel lifts on the main menu, the garage is there and the menus'
+    // camera requests through the hub reach it (the customisation tabs rely on them), and the
+    // garage's own start has run, so nothing pulls the view back to the front later.
+    ASSERT_TRUE(RunUntil([] { return Driving(); }, 5.0));
+    GameController::Instance->EndGame();
+    ASSERT_TRUE(RunUntil([] { return LoadingPanel::Instance->IsShowing(); }, 1.0));
+    ASSERT_TRUE(RunUntil([] { return !LoadingPanel::Instance->IsShowing(); }, 15.0));
+    EXPECT_EQ(MenuManager::Instance->CurrentMenu(), MenuManager::Instance->mainMenu);
+    ASSERT_NE(GarageController::Instance, nullptr);
+    using Camera = GarageController::CameraPosition;
+    for (Camera position : {Camera::Rims, Camera::Smoke, Camera::Paint}) {
+        GlobalCallbacks::Instance()->SwitchGarageCam(std::int32_t(position));
+        EXPECT_EQ(GarageController::Instance->currentPosition(), position) << EnumName(position);
+    }
+    RunFor(2.0);
+    EXPECT_EQ(GarageController::Instance->currentPosition(), Camera::Paint);
 }
 
 // A map or car template of the game's own that is damaged ends the run (the program exits with
