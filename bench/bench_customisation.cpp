@@ -1,10 +1,13 @@
 // The customisation screen: a paint swatch paid with coins (one store transaction; budget: median
 // at most 1 ms) and the first opening of the screen, which builds its ninety-odd items (budget:
-// at most 50 ms on one core).
+// at most 50 ms on one core). The screen builds its items when it is first enabled or first shown,
+// whichever comes first; the opening is timed on a canvas that has not run a frame yet, so the
+// building is inside the timed part (the "items" counter says how many were built).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -34,7 +37,9 @@ struct GarageScreens {
     std::unique_ptr<platform::Runtime> runtime = std::make_unique<platform::Runtime>(backend);
     menus::MenuCanvas canvas;
 
-    GarageScreens() {
+    /// settle: run one frame, in which every screen sets itself up (the customisation screen
+    /// builds its items then).
+    explicit GarageScreens(bool settle = true) {
         SaveData::ResetAllCaches();
         auto vehicles = CatalogueFiles::LoadVehicles();
         platform::SceneObject::Create("Catalogue")->AddComponent<VehicleData>(std::move(vehicles.records),
@@ -42,7 +47,7 @@ struct GarageScreens {
         garage::InstallGarageMenus();
         canvas = menus::BuildMenuCanvas(*platform::Scenes::GetActiveScene());
         SaveData::SetCurrentVehicle(VehicleIds::Ids::DadgeChallenger);
-        runtime->Frame();
+        if (settle) runtime->Frame();
     }
     ~GarageScreens() {
         canvas = {};
@@ -54,18 +59,45 @@ struct GarageScreens {
     MenuCustomisation& menu() { return *dynamic_cast<MenuCustomisation*>(canvas.manager->customisationMenu); }
 };
 
+/// CPU time of this thread (ms): the figure a loaded machine does not inflate.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 void BM_FirstOpening(benchmark::State& state) {
     bench::TempStore store;
+    std::size_t items = 0;
+    double first = -1.0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto screens = std::make_unique<GarageScreens>();
+        auto screens = std::make_unique<GarageScreens>(false);
+        MenuCustomisation& menu = screens->menu();
+        if (!menu.paintPanel.itemsList.empty()) {
+            state.SkipWithError("the items were built before the timed opening");
+            break;
+        }
         state.ResumeTiming();
+        const double start = ThreadCpuMs();
         screens->canvas.manager->DisplayCustomisationMenu();
+        screens->runtime->Frame();
+        const double ms = ThreadCpuMs() - start;
         state.PauseTiming();
-        benchmark::DoNotOptimize(screens->menu().paintPanel.itemsList.size());
+        // The first opening of the run also makes the swatch and icon pictures that later ones reuse.
+        if (first < 0.0) first = ms;
+        items = 0;
+        for (const CustomisationPanel* panel :
+             {static_cast<CustomisationPanel*>(&menu.paintPanel), static_cast<CustomisationPanel*>(&menu.rimsPanel),
+              static_cast<CustomisationPanel*>(&menu.windowPanel), static_cast<CustomisationPanel*>(&menu.rimColorPanel),
+              static_cast<CustomisationPanel*>(&menu.smokeColorPanel), static_cast<CustomisationPanel*>(&menu.glowColorPanel),
+              static_cast<CustomisationPanel*>(&menu.skinPanel)})
+            items += panel->itemsList.size();
         screens.reset();
         state.ResumeTiming();
     }
+    state.counters["items"] = double(items);
+    state.counters["first_cpu_ms"] = first;
 }
 BENCHMARK(BM_FirstOpening)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -41,22 +41,28 @@ platform::ui::Sprite CustomisationPictures::Rim(RimIds::Ids rim, int pixelSize) 
         const vehicle::RimStyle& style = vehicle::CarAssets::StyleOf(rim);
         P g(size);
         const float pi = 3.14159265f;
+        // Each shape is painted only over its own box: nineteen pictures on the first opening of
+        // the screen stay cheap.
+        const auto disc = [&g](Vec2 centre, float radius, const Vec4& colour) {
+            g.Fill([=](Vec2 p) { return P::Circle(p, centre, radius); }, colour, centre - Vec2(radius),
+                   centre + Vec2(radius));
+        };
         // Tyre, then the rim's lip and its shadowed well (deeper dish, darker well).
-        g.Fill([](Vec2 p) { return P::Circle(p, {0, 0}, 0.96f); }, Vec4(0.08f, 0.08f, 0.10f, 1));
-        g.Fill([](Vec2 p) { return P::Circle(p, {0, 0}, 0.70f); }, Vec4(0.80f, 0.82f, 0.86f, 1));
+        disc({0, 0}, 0.96f, Vec4(0.08f, 0.08f, 0.10f, 1));
+        disc({0, 0}, 0.70f, Vec4(0.80f, 0.82f, 0.86f, 1));
         const float well = std::clamp(0.55f - style.dish * 2.0f, 0.25f, 0.55f);
-        g.Fill([](Vec2 p) { return P::Circle(p, {0, 0}, 0.62f); }, Vec4(well * 0.5f, well * 0.5f, well * 0.55f, 1));
+        disc({0, 0}, 0.62f, Vec4(well * 0.5f, well * 0.5f, well * 0.55f, 1));
         const float halfWidth = std::clamp(style.spokeWidth * 1.1f, 0.012f, 0.16f);
         for (int k = 0; k < style.spokes; ++k) {
             const float a = 2.0f * pi * float(k) / float(std::max(1, style.spokes));
             const Vec2 tip(std::sin(a) * 0.62f, std::cos(a) * 0.62f);
-            g.Fill([=](Vec2 p) { return P::Segment(p, {0, 0}, tip, halfWidth); }, Vec4(0.88f, 0.89f, 0.92f, 1));
+            g.Fill([=](Vec2 p) { return P::Segment(p, {0, 0}, tip, halfWidth); }, Vec4(0.88f, 0.89f, 0.92f, 1),
+                   glm::min(Vec2(0.0f), tip) - Vec2(halfWidth), glm::max(Vec2(0.0f), tip) + Vec2(halfWidth));
         }
-        g.Fill([](Vec2 p) { return P::Circle(p, {0, 0}, 0.17f); }, Vec4(0.70f, 0.72f, 0.76f, 1));
+        disc({0, 0}, 0.17f, Vec4(0.70f, 0.72f, 0.76f, 1));
         for (int k = 0; k < 5; ++k) {
             const float a = 2.0f * pi * float(k) / 5.0f;
-            const Vec2 c(std::sin(a) * 0.10f, std::cos(a) * 0.10f);
-            g.Fill([=](Vec2 p) { return P::Circle(p, c, 0.028f); }, Vec4(0.25f, 0.25f, 0.28f, 1));
+            disc(Vec2(std::sin(a) * 0.10f, std::cos(a) * 0.10f), 0.028f, Vec4(0.25f, 0.25f, 0.28f, 1));
         }
         return g.ToImage();
     });

@@ -47,8 +47,9 @@ constexpr Vec3 kRimsFollowOffset{-2.6f, 0.45f, 1.3f};
 constexpr Vec3 kTuningFollowOffset{-3.3f, 1.0f, -1.9f};
 
 void AddSmokePreview(GarageController& garage) {
-    SceneObject* o = SceneObject::Create("SmokePreview", garage.carHolder);
-    // Behind the car, blowing backwards along the floor.
+    // In the car's own frame (the holder turns the car to face the browsing view), behind the
+    // car where the smoke view looks, blowing backwards along the floor.
+    SceneObject* o = SceneObject::Create("SmokePreview", garage.spawnedVehicleHolder);
     o->transform().SetLocalPosition({0.0f, 0.25f, -2.3f});
     o->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
     auto* ps = o->AddComponent<platform::ParticleSystem>();

@@ -463,8 +463,13 @@ SceneObject* CarBuilder::DressGameCar(const CarTemplate& t, VehicleIds::Ids vehi
     MeshBuilder quad;
     quad.AddPlane(s.x * 1.15f, s.z * 1.0f);
     auto flat = quad.Build("UnderCar");
+    // The underglow's soft pool spills out around the car, so it shows on the floor beside the
+    // sills and past the bumpers, not only under the car.
+    MeshBuilder pool;
+    pool.AddPlane(s.x * 1.9f, s.z * 1.35f);
     platform::MeshRenderer* glow = nullptr;
-    Part("Underglow", root->transform(), {0.0f, 0.04f, 0.0f}, flat, Unlit(Vec4(0.0f, 0.0f, 0.0f, 1.0f), true), &glow);
+    Part("Underglow", root->transform(), {0.0f, 0.04f, 0.0f}, pool.Build("UnderGlow"), Unlit(Vec4(0.0f, 0.0f, 0.0f, 1.0f), true),
+         &glow);
     glow->castShadows = false;
     SceneObject* shadow = Part("BlobShadow", root->transform(), {0.0f, 0.02f, 0.0f}, flat, Unlit(Vec4(0.0f, 0.0f, 0.0f, 0.55f), true));
     shadow->GetComponent<platform::MeshRenderer>()->castShadows = false;

@@ -74,7 +74,7 @@ private:
         Camera("rimsColorCamera", {2.9f, 0.7f, -2.3f}, {1.0f, 0.4f, -1.4f}, 30);
         Camera("windowColorCamera", {-5.4f, 2.1f, -3.3f}, {0, 1.0f, 0}, 40);
         Camera("spinCamera", {0, 4.2f, -9.5f}, {0, 0.5f, 0}, 48);
-        Camera("glowCamera", {0, 0.45f, -6.2f}, {0, 0.1f, 0}, 50);
+        Camera("glowCamera", {0, 1.0f, -6.0f}, {0, 0.1f, 0}, 50);
         Camera("smokeCamera", {-2.6f, 0.9f, 6.4f}, {0, 0.4f, 1.6f}, 45);
         Camera("rimSUVCamera", {3.9f, 1.0f, -3.4f}, {1.1f, 0.6f, -1.6f}, 36);
         Camera("windowSUVCamera", {-6.2f, 2.6f, -3.8f}, {0, 1.6f, 0}, 42);

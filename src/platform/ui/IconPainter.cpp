@@ -13,10 +13,25 @@ void IconPainter::Fill(const Shape& shape, const Vec4& color) {
     Fill(shape, [&](Vec2) { return color; });
 }
 
-void IconPainter::Fill(const Shape& shape, const Paint& paint) {
+void IconPainter::Fill(const Shape& shape, const Paint& paint) { FillRows(shape, paint, 0, 0, size_, size_); }
+
+void IconPainter::Fill(const Shape& shape, const Vec4& color, Vec2 low, Vec2 high) {
+    // Icon units to pixel columns and rows (y runs down the picture), one pixel wider all round
+    // for the anti-aliased edge.
     const float px = pixel();
-    for (int y = 0; y < size_; ++y)
-        for (int x = 0; x < size_; ++x) {
+    const auto column = [&](float u) { return int(std::floor((u + 1.0f) / px)); };
+    const auto row = [&](float v) { return int(std::floor((1.0f - v) / px)); };
+    const int x0 = std::clamp(column(std::min(low.x, high.x)) - 1, 0, size_);
+    const int x1 = std::clamp(column(std::max(low.x, high.x)) + 2, 0, size_);
+    const int y0 = std::clamp(row(std::max(low.y, high.y)) - 1, 0, size_);
+    const int y1 = std::clamp(row(std::min(low.y, high.y)) + 2, 0, size_);
+    FillRows(shape, [&](Vec2) { return color; }, x0, y0, x1, y1);
+}
+
+void IconPainter::FillRows(const Shape& shape, const Paint& paint, int x0, int y0, int x1, int y1) {
+    const float px = pixel();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
             const Vec2 p(-1.0f + (float(x) + 0.5f) * px, 1.0f - (float(y) + 0.5f) * px);
             const float coverage = std::clamp(0.5f - shape(p) / px, 0.0f, 1.0f);
             if (coverage <= 0.0f) continue;

@@ -30,6 +30,9 @@ public:
     /// Paints a shape over what is there, its edge anti-aliased over one pixel.
     void Fill(const Shape& shape, const Vec4& color);
     void Fill(const Shape& shape, const Paint& paint);
+    /// The same for a shape known to lie inside the box from low to high (icon units): only the
+    /// pixels of that box (and its anti-aliased rim) are visited, so small shapes cost little.
+    void Fill(const Shape& shape, const Vec4& color, Vec2 low, Vec2 high);
     /// The picture as an RGBA8 image; fully transparent pixels take their neighbours' colour so
     /// filtering never darkens an edge.
     std::shared_ptr<Image2D> ToImage() const;
@@ -56,6 +59,8 @@ public:
     static float Intersect(float a, float b) { return a > b ? a : b; }
 
 private:
+    void FillRows(const Shape& shape, const Paint& paint, int x0, int y0, int x1, int y1);
+
     int size_;
     std::vector<Vec4> pixels_;  // premultiplied
 };

@@ -7,6 +7,7 @@
 
 #include "UiFixture.h"
 #include "platform/core/Log.h"
+#include "platform/ui/IconPainter.h"
 #include "platform/ui/Icons.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/TextSprites.h"
@@ -134,3 +135,38 @@ TEST_F(IconTextSprites, RegisteredIconsAreWhatSpriteTagsShow) {
 }
 
 }  // namespace
+
+namespace {
+
+using platform::ui::IconPainter;
+
+}  // namespace
+
+// A fill told its shape's box paints exactly what the whole-canvas fill paints (edges included),
+// for shapes at the canvas edge, off centre, tiny and larger than the canvas.
+TEST(IconPainterTest, AFillWithinItsBoxPaintsWhatTheWholeCanvasFillPaints) {
+    using P = IconPainter;
+    const struct {
+        const char* name;
+        P::Shape shape;
+        platform::Vec2 low, high;
+    } cases[] = {
+        {"disc off centre", [](platform::Vec2 p) { return P::Circle(p, {0.3f, -0.2f}, 0.4f); }, {-0.1f, -0.6f}, {0.7f, 0.2f}},
+        {"disc past the edge", [](platform::Vec2 p) { return P::Circle(p, {0.9f, 0.9f}, 0.5f); }, {0.4f, 0.4f}, {1.4f, 1.4f}},
+        {"hairline spoke", [](platform::Vec2 p) { return P::Segment(p, {0, 0}, {-0.5f, 0.6f}, 0.012f); },
+         {-0.512f, -0.012f}, {0.012f, 0.612f}},
+        {"tiny nut", [](platform::Vec2 p) { return P::Circle(p, {0.05f, 0.1f}, 0.01f); }, {0.04f, 0.09f}, {0.06f, 0.11f}},
+        {"larger than the canvas", [](platform::Vec2 p) { return P::Circle(p, {0, 0}, 3.0f); }, {-3, -3}, {3, 3}},
+    };
+    for (const auto& c : cases) {
+        for (int size : {17, 64, 192}) {
+            IconPainter whole(size), boxed(size);
+            const platform::Vec4 under(0.1f, 0.2f, 0.3f, 0.5f), colour(0.9f, 0.4f, 0.1f, 0.8f);
+            whole.Fill([](platform::Vec2) { return -1.0f; }, under);
+            boxed.Fill([](platform::Vec2) { return -1.0f; }, under);
+            whole.Fill(c.shape, colour);
+            boxed.Fill(c.shape, colour, c.low, c.high);
+            EXPECT_EQ(whole.ToImage()->rgba, boxed.ToImage()->rgba) << c.name << " at " << size << " px";
+        }
+    }
+}
