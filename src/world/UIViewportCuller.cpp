@@ -1,6 +1,7 @@
 #include "world/UIViewportCuller.h"
 
 #include "platform/core/SceneObject.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "world/ExtensionMethods.h"
@@ -14,6 +15,23 @@ bool Overlaps(const platform::Rect& a, const platform::Rect& b) {
 }
 
 }  // namespace
+
+UIViewportCuller* UIViewportCuller::AttachTo(platform::ui::ScrollRect& strip,
+                                            const std::vector<platform::ui::RectTransform*>& cards) {
+    auto* culler = strip.sceneObject().GetComponent<UIViewportCuller>();
+    if (!culler) culler = strip.sceneObject().AddComponent<UIViewportCuller>();
+    // An object made inside a hidden screen wakes only when the screen shows.
+    culler->scrollRect = platform::Ref<platform::ui::ScrollRect>(&strip);
+    culler->canShow = true;
+    culler->cards.clear();
+    for (platform::ui::RectTransform* card : cards)
+        if (card) culler->cards.emplace_back(card);
+    // New tiles are placed by the strip's layout at its next pass: place them now.
+    if (platform::ui::RectTransform* content = strip.content.Get())
+        if (auto* layout = content->sceneObject().GetComponent<platform::ui::LayoutGroup>()) layout->Arrange();
+    culler->UpdateCards();
+    return culler;
+}
 
 void UIViewportCuller::Awake() {
     if (!scrollRect) scrollRect = platform::Ref<platform::ui::ScrollRect>(sceneObject().GetComponent<platform::ui::ScrollRect>());

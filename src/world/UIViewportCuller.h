@@ -28,6 +28,11 @@ public:
     /// Runs on every scroll position change.
     void UpdateCards();
 
+    /// Puts a culler on a strip for these cards (each card inside its own place in the strip's
+    /// layout, so a card switched off leaves its place and the strip does not move) and culls
+    /// them at once, laid out as they will be shown.
+    static UIViewportCuller* AttachTo(platform::ui::ScrollRect& strip, const std::vector<platform::ui::RectTransform*>& cards);
+
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;

@@ -31,11 +31,13 @@
 #include "platform/ui/Place.h"
 #include "platform/ui/RectTransform.h"
 #include "ui/front/CheatMenu.h"
+#include "ui/front/MenuGarage.h"
 #include "ui/menus/MenuManager.h"
 #include "world/DayNightController.h"
 #include "world/FPSChecker.h"
 #include "world/LightmapLerper.h"
 #include "platform/render/LightmapSwitcher.h"
+#include "world/UIViewportCuller.h"
 
 namespace torvalo {
 
@@ -228,6 +230,10 @@ void WorldAmbience::Install(const std::string& rampsAddress) {
         if (DayNightController* cycle = DayNightController::Instance) cycle->DeAssignNightToggle(token);
     };
     TrafficHooks::isDay = [] { return !DayNightController::Instance || DayNightController::Instance->IsDay(); };
+    // The garage strip draws only the tiles in its view.
+    MenuGarage::cullTiles = [](platform::ui::ScrollRect& strip, const std::vector<platform::ui::RectTransform*>& cards) {
+        UIViewportCuller::AttachTo(strip, cards);
+    };
     loadedToken = platform::Scenes::sceneLoaded().Subscribe([](platform::Scene& scene) { Attach(scene); });
 }
 
@@ -235,6 +241,7 @@ void WorldAmbience::Uninstall() {
     if (!loadedToken) return;
     platform::Scenes::sceneLoaded().Unsubscribe(*loadedToken);
     WorldController::onCarAttached = {};
+    MenuGarage::cullTiles = {};
     loadedToken.reset();
     Zebrik::Traffic::TrafficHooks::addNightToggle = {};
     Zebrik::Traffic::TrafficHooks::removeNightToggle = {};

@@ -58,12 +58,7 @@ protected:
         ASSERT_TRUE(platform::Prefs::Open(dir_.Path(), &error)) << error;
         ResetGameRun();
         platform::ServicesSetDataFolder(dir_.Path());
-        platform::SceneObject* catalogue = platform::SceneObject::Create("Catalogue");
-        platform::Scenes::DontDestroyOnLoad(catalogue);
-        auto vehicles = CatalogueFiles::LoadVehicles();
-        catalogue->AddComponent<VehicleData>(std::move(vehicles.records), std::move(vehicles.eventCarMat));
-        catalogue->AddComponent<RimData>(CatalogueFiles::LoadRims());
-        DeviceRatingRules::SetSystemMemoryMb(4096);
+        LoadGameCatalogue();
     }
     void TearDown() override {
         Frames(1);

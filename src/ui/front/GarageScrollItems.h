@@ -12,6 +12,7 @@ class SceneObject;
 namespace ui {
 class Button;
 class Image;
+class RectTransform;
 }  // namespace ui
 }  // namespace platform
 
@@ -19,6 +20,9 @@ namespace torvalo {
 
 class GarageScrollItems : public platform::Behaviour {
 public:
+    /// What the tile shows (highlight, button and marks), inside the tile's own place in the
+    /// strip: switching it off hides the tile while its place is kept.
+    platform::ui::RectTransform* card = nullptr;
     platform::ui::Button* itemButton = nullptr;
     platform::SceneObject* selectedObject = nullptr;      ///< the highlight
     platform::SceneObject* lockedObject = nullptr;        ///< on while the car is not bought

@@ -66,9 +66,10 @@ VehicleData::Data* RecordOf(VehicleIds::Ids id) {
 GarageScrollItems* BuildTile(ui::Build::Parent parent, const std::string& name) {
     ui::RectTransform* root = ui::Build::Element(parent, name, ui::Place::Centre(kTileSize));
     auto* tile = root->sceneObject().AddComponent<GarageScrollItems>();
+    tile->card = ui::Build::Element(*root, "card", ui::Place::Fill());
     tile->selectedObject =
-        &ui::Build::Panel(*root, "selectedObject", ui::Place::Fill(-8.0f), front::kGold, 30.0f)->sceneObject();
-    tile->itemButton = ui::Build::Button(*root, "itemButton", "", ui::Place::Fill(), ui::ButtonStyle::Dark);
+        &ui::Build::Panel(*tile->card, "selectedObject", ui::Place::Fill(-8.0f), front::kGold, 30.0f)->sceneObject();
+    tile->itemButton = ui::Build::Button(*tile->card, "itemButton", "", ui::Place::Fill(), ui::ButtonStyle::Dark);
     tile->vehicleIcon = ui::Build::Image(*tile->itemButton, "vehicleIcon", ui::Place::Fill(10.0f));
     tile->vehicleIcon->raycastTarget = false;
     tile->vehicleIcon->preserveAspect = true;
@@ -144,6 +145,12 @@ void MenuGarage::Show(bool animate) {
         for (std::size_t i = 0; i < records; ++i)
             scrollItems.push_back(BuildTile(*strip, "scrollItem" + std::to_string(i)));
         scrollItemTemplate->sceneObject().SetActive(false);
+        if (cullTiles && carScrollView) {
+            std::vector<platform::ui::RectTransform*> cards;
+            for (GarageScrollItems* tile : scrollItems)
+                if (tile->card) cards.push_back(tile->card);
+            cullTiles(*carScrollView, cards);
+        }
     }
     SetVehicleSelected(currentSelectedVehicle);
     platform::Ref<MenuGarage> self(this);

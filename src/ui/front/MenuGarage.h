@@ -1,6 +1,7 @@
 #pragma once
 // The garage screen: a strip of every car to browse, the shown car's price or distance progress,
 // buying with coins, swiping to spin the car, customising and driving off with the chosen car.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class Button;
 class Canvas;
 class ExtendedButton;
 class Image;
+class RectTransform;
 class ScrollRect;
 class Text;
 }  // namespace ui
@@ -32,6 +34,10 @@ class MenuGarage : public IMenu {
 public:
     /// Seconds the background takes to fade in or out.
     static constexpr float kFadeSeconds = 0.75f;
+    /// Set by the quality helpers: told the strip and its tiles' cards once the tiles are made,
+    /// so the cards outside the strip's view can be switched off (their places stay).
+    static inline std::function<void(platform::ui::ScrollRect& strip, const std::vector<platform::ui::RectTransform*>& cards)>
+        cullTiles;
 
     platform::ui::Button* btnPurchase = nullptr;
     platform::ui::Button* btnDrive = nullptr;

@@ -187,12 +187,7 @@ protected:
         ResetRun();
         platform::ServicesSetDataFolder(dir_.Path());
         runtime_ = std::make_unique<platform::Runtime>(*backend_);
-        platform::SceneObject* catalogue = platform::SceneObject::Create("Catalogue");
-        platform::Scenes::DontDestroyOnLoad(catalogue);
-        auto vehicles = CatalogueFiles::LoadVehicles();
-        catalogue->AddComponent<VehicleData>(std::move(vehicles.records), std::move(vehicles.eventCarMat));
-        catalogue->AddComponent<RimData>(CatalogueFiles::LoadRims());
-        DeviceRatingRules::SetSystemMemoryMb(4096);
+        LoadGameCatalogue();
         // A later start: the game boots into the garage.
         SaveData::SetOnboardingFirstOpen(true);
         CoreScene::RegisterScenes();
