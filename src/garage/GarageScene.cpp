@@ -47,11 +47,13 @@ constexpr Vec3 kRimsFollowOffset{-2.6f, 0.45f, 1.3f};
 constexpr Vec3 kTuningFollowOffset{-3.3f, 1.0f, -1.9f};
 
 void AddSmokePreview(GarageController& garage) {
-    // In the car's own frame (the holder turns the car to face the browsing view), behind the
-    // car where the smoke view looks, blowing backwards along the floor.
-    SceneObject* o = SceneObject::Create("SmokePreview", garage.spawnedVehicleHolder);
-    o->transform().SetLocalPosition({0.0f, 0.25f, -2.3f});
-    o->transform().SetLocalEulerAngles({0.0f, 180.0f, 0.0f});
+    // Behind the car where the smoke view looks, blowing backwards along the floor: placed in the
+    // car's own frame, which the vehicle holder turns to face the browsing view (the holder itself
+    // carries only the car).
+    SceneObject* o = SceneObject::Create("SmokePreview", garage.carHolder);
+    const platform::Quat facing = garage.spawnedVehicleHolder->localRotation();
+    o->transform().SetLocalPosition(facing * Vec3(0.0f, 0.25f, -2.3f));
+    o->transform().SetLocalRotation(facing * platform::EulerToQuat({0.0f, 180.0f, 0.0f}));
     auto* ps = o->AddComponent<platform::ParticleSystem>();
     ps->playOnAwake = false;
     ps->startColor = {0.92f, 0.92f, 0.92f, 0.7f};
