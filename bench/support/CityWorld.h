@@ -34,7 +34,7 @@ using Zebrik::Traffic::TrafficAICar;
 using Zebrik::Traffic::TrafficController;
 using Zebrik::Traffic::TrafficHooks;
 
-/// Inside a block of the centre cell, where the most of its road objects lie 50 to 150 m away (six).
+/// Inside a block of the centre cell, among the most of its road tiles 50 to 150 m away.
 constexpr Vec3 kParkedAt{-60.0f, 0.7f, 120.0f};
 
 /// The city map with its cells and traffic, and a road follower for the player.
@@ -78,8 +78,8 @@ struct CityWorld {
 
     /// Keeps `cars` traffic cars driving: pooled cars are set on the free roads nearest the parked
     /// player (one car a road, entries at least 50 m off, alternate directions), the same steps a
-    /// spawn pass takes. The city's spawn band holds at most six road objects of one cell, so the
-    /// controller's own passes settle near seven cars; this is how the benchmark drives twenty.
+    /// spawn pass takes. The controller's own passes keep 14 to 20 cars round a moving player;
+    /// this holds exactly twenty round a standing one, so the timed frames always drive twenty.
     void TopUp(std::size_t cars) {
         const Vec3 at = player->transform().position();
         bool direction = true;

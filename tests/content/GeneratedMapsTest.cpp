@@ -2,6 +2,7 @@
 // network carries a road test object through every junction without it ever leaving the network.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -121,6 +122,39 @@ TEST(GeneratedMapsTest, CityHoldsItsStreetsCellsCollectablesAndEvents) {
     EXPECT_GE(heights.size(), 5u) << "buildings of varied heights";
 }
 
+// The traffic spawns one car a road, on roads of the player's cell whose object lies 50 to 150 m
+// away. The city's streets are cut into tiles short enough that the band round a spot on the
+// streets holds room for most of the twenty traffic cars (a street in the middle of a cell, a
+// dozen or two tiles), and a few even where a street runs along a cell's edge (half the band
+// lies in the next cell) or at the city's rim.
+TEST(GeneratedMapsTest, CityStreetsHoldRoomForTheTrafficRoundAnySpot) {
+    const MapData& city = City();
+    std::vector<std::size_t> bands;  // for spots every 10 m along every road
+    for (const MapCell& cell : city.cells) {
+        std::vector<Vec3> starts;
+        for (const std::string& id : cell.roads) {
+            const MapRoad* r = city.FindRoad(id);
+            ASSERT_NE(r, nullptr) << id;
+            if (r->length >= 10.0f) starts.push_back(r->transform.position);
+        }
+        for (const std::string& id : cell.roads) {
+            const MapRoad* r = city.FindRoad(id);
+            const Vec3 a = r->transform.position + r->nodes.front().position, b = r->transform.position + r->nodes.back().position;
+            for (float t = 0.0f; t < 1.0f; t += 10.0f / std::max(r->length, 10.0f)) {
+                const Vec3 p = glm::mix(a, b, t);
+                bands.push_back(std::size_t(std::count_if(starts.begin(), starts.end(), [&](const Vec3& s) {
+                    const float d = glm::distance(s, p);
+                    return d > 50.0f && d < 150.0f;
+                })));
+            }
+        }
+    }
+    ASSERT_GT(bands.size(), 1000u);
+    std::sort(bands.begin(), bands.end());
+    EXPECT_GE(bands[bands.size() / 2], 14u) << "the middle spot";
+    EXPECT_GE(bands.front(), 6u) << "the poorest spot";
+}
+
 // Junction tables let traffic take every way but back: each entering road reaches every other
 // arm, and every lane of it has a way on.
 TEST(GeneratedMapsTest, CityJunctionsOpenEveryLegalWay) {
@@ -216,7 +250,8 @@ TEST_F(CityNetworkTest, NetworkMatchesTheMap) {
     ASSERT_EQ(net_.junctions.size(), City().junctions.size());
     const Road* a = net_.FindRoad("rx2_3a");
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->possitiveConnection.Get(), net_.FindRoad("rx2_3b"));
+    // The half of the street is cut into tiles: its first tile leads on to the second.
+    EXPECT_EQ(a->possitiveConnection.Get(), net_.FindRoad("rx2_3a_t1"));
     EXPECT_EQ(a->junctionController.Get(), net_.FindJunction("j_3_2"));
     EXPECT_TRUE(net_.FindRoad("rx2_4a")->isDoubleLane);
     EXPECT_EQ(a->nodePoints.size(), City().FindRoad("rx2_3a")->nodes.size());
@@ -245,7 +280,10 @@ TEST_F(CityNetworkTest, EveryTurnCurveLeavesAlongItsRoadAndArrivesAtItsExit) {
         }
     }
     const auto lines = Zebrik::Traffic::RoadDebugDraw::DrawNetwork(net_.roads, net_.junctions);
-    EXPECT_GT(lines.size(), net_.roads.size() * 8);
+    // Both directions of every lane between each pair of nodes, and the turn curves besides.
+    std::size_t laneLines = 0;
+    for (const Road* r : net_.roads) laneLines += 2 * std::size_t(r->NumOfLanes()) * (r->nodePoints.size() - 1);
+    EXPECT_GT(lines.size(), laneLines);
 }
 
 TEST_F(CityNetworkTest, RoadTestObjectDrivesThroughEveryJunctionWithoutLeavingTheNetwork) {

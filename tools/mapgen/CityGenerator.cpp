@@ -3,14 +3,17 @@
 // every other road one. A park with a pond sits north of the boulevard; the boulevard runs on to
 // the offroad map in the west and the industrial map in the east.
 //
-// Every street between two junctions is two roads joined in the middle, so that each road meets
-// at most one junction. Road objects are unrotated with their nodes on a local axis (local x for
+// Every street between two junctions is two halves joined in the middle, so that each half meets
+// at most one junction; once the city is laid out each half is cut into road tiles about 28 m
+// long (the traffic spawns one car a tile, so short tiles let the streets round the player hold a
+// city's worth of cars). Road objects are unrotated with their nodes on a local axis (local x for
 // streets, local z for avenues) and junctions are unrotated, which gives every turn curve its
 // corner on the entering road's line.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -106,6 +109,7 @@ public:
         Gems();
         Borders();
         Traffic();
+        CutIntoTiles();
         b_.FinishCells();
         return b_.Take();
     }
@@ -122,6 +126,69 @@ private:
     }
 
     // ---- Road network ------------------------------------------------------------------------
+
+    /// Tiles a (straight) street half is cut into, of equal length: a car drives the same line.
+    static constexpr int kTilesPerHalf = 8;
+
+    /// The id of tile k of a street half: the first keeps the half's own id.
+    static std::string TileId(const std::string& half, int k) { return k == 0 ? half : half + "_t" + std::to_string(k); }
+
+    /// Cuts every street half into kTilesPerHalf road tiles joined end to start. The layout above
+    /// (markings, lights, coins, events) is made from the halves, so cutting changes none of it:
+    /// the junctions now meet the tile at their end of a half, and a chase route runs through
+    /// every tile of the halves it names.
+    void CutIntoTiles() {
+        std::vector<MapRoad> halves = std::move(map().roads);
+        map().roads.clear();
+        std::map<std::string, std::vector<std::string>> tilesOf;  // a half's tiles, start to end
+        for (const MapRoad& half : halves) {
+            for (int k = 0; k < kTilesPerHalf; ++k) tilesOf[half.id].push_back(TileId(half.id, k));
+        }
+        for (const MapRoad& half : halves) {
+            const std::vector<std::string>& ids = tilesOf.at(half.id);
+            for (std::size_t k = 0; k < ids.size(); ++k) {
+                MapRoad& tile = map().roads.emplace_back(half);
+                tile.id = ids[k];
+                const Vec3 start = half.nodes.front().position, end = half.nodes.back().position;
+                const Vec3 from = glm::mix(start, end, float(k) / float(ids.size()));
+                const Vec3 to = glm::mix(start, end, float(k + 1) / float(ids.size()));
+                tile.transform.position = half.transform.position + from;
+                tile.nodes = {half.nodes.front(), half.nodes.back()};
+                tile.nodes[0].position = Vec3(0);
+                tile.nodes[1].position = to - from;
+                tile.length = glm::distance(from, to);
+                // Inside a half the tiles join each other; beyond its end lies the next half's first
+                // tile, before its start the previous half's last. Only the tile where the half meets
+                // its junction leads into it.
+                const bool first = k == 0, last = k + 1 == ids.size();
+                tile.possitiveConnection = !last ? ids[k + 1] : half.possitiveConnection.empty() ? std::string() : tilesOf.at(half.possitiveConnection).front();
+                tile.negativeConnection = !first ? ids[k - 1] : half.negativeConnection.empty() ? std::string() : tilesOf.at(half.negativeConnection).back();
+                const bool meets = (first && half.negativeConnection.empty()) || (last && half.possitiveConnection.empty());
+                if (!meets) tile.junctionController.clear();
+            }
+        }
+        // Travelling positive a car enters a junction from a half's last tile and leaves into the
+        // next half's first tile; travelling negative the other way round.
+        auto end = [&](const std::string& half, bool positive, bool entering) {
+            const std::vector<std::string>& ids = tilesOf.at(half);
+            return positive == entering ? ids.back() : ids.front();
+        };
+        for (MapJunction& jn : map().junctions)
+            for (MapJunctionConnection& entry : jn.intersection) {
+                entry.thisRoad = end(entry.thisRoad, entry.isRoadTravellingPositive, true);
+                for (MapConnection& c : entry.connections) c.road = end(c.road, c.isTravellingPossitive, false);
+            }
+        for (MapEvent& e : map().events) {
+            if (e.chase.roadPoints.empty()) continue;
+            std::vector<MapChaseRoad> route;
+            for (const MapChaseRoad& point : e.chase.roadPoints) {
+                std::vector<std::string> ids = tilesOf.at(point.roadPoint);
+                if (!point.isPossitive) std::reverse(ids.begin(), ids.end());
+                for (const std::string& id : ids) route.push_back({id, point.isPossitive, point.isFlipped});
+            }
+            e.chase.roadPoints = std::move(route);
+        }
+    }
 
     void AddRoad(const std::string& id, const Vec3& start, int dir, float length, bool doubleLane) {
         MapRoad& r = map().roads.emplace_back();
