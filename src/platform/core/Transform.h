@@ -45,7 +45,7 @@ public:
     Vec3 up() const { return rotation() * kUp; }
 
     const Mat4& localToWorldMatrix() const;
-    Mat4 worldToLocalMatrix() const;
+    const Mat4& worldToLocalMatrix() const;
     Vec3 TransformPoint(const Vec3& p) const;
     Vec3 InverseTransformPoint(const Vec3& p) const;
     Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
@@ -87,8 +87,14 @@ private:
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
+    // World pose worked out on first use after a move of this transform or an ancestor, each part
+    // apart (a caller after the rotation alone pays for no matrix, and the reverse).
     mutable Mat4 world_{1.0f};
+    mutable Mat4 worldInverse_{1.0f};
+    mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
+    mutable bool rotationDirty_ = true;
     std::uint64_t version_ = 1;
 };
 

@@ -926,7 +926,7 @@ void PhysicsWorld::ComputeSprungMasses(BodyRecord& b) {
     // centre of mass (exact for any wheel layout that can balance it).
     const std::size_t n = b.wheels.size();
     const float mass = b.rb->mass();
-    const Mat4 toBody = glm::inverse(b.rb->transform().localToWorldMatrix());
+    const Mat4 toBody = b.rb->transform().worldToLocalMatrix();
     const Vec3 com = ToVec(b.com.getOrigin());
     std::vector<float> x(n), z(n), m(n, mass / float(n));
     double S[3][3] = {{double(n), 0, 0}, {0, 0, 0}, {0, 0, 0}};
@@ -988,7 +988,7 @@ void PhysicsWorld::StepWheels(float dt) {
         const Transform& bt = b.rb->transform();
         const Mat4 physics = glm::translate(Mat4(1.0f), b.curPos) * glm::mat4_cast(b.curRot) *
                              glm::scale(Mat4(1.0f), bt.lossyScale());
-        const Mat4 toPhysics = physics * glm::inverse(bt.localToWorldMatrix());
+        const Mat4 toPhysics = physics * bt.worldToLocalMatrix();
         std::vector<WheelContact>& contacts = contactScratch_;
         contacts.assign(b.wheels.size(), WheelContact{});
         for (std::size_t i = 0; i < b.wheels.size(); ++i)
