@@ -76,35 +76,11 @@ struct CityWorld {
     }
     ~CityWorld() { TrafficHooks::Reset(); }
 
-    /// Keeps `cars` traffic cars driving: pooled cars are set on the free roads nearest the parked
-    /// player (one car a road, entries at least 50 m off, alternate directions), the same steps a
-    /// spawn pass takes. The controller's own passes keep 14 to 20 cars round a moving player;
-    /// this holds exactly twenty round a standing one, so the timed frames always drive twenty.
+    /// Keeps `cars` traffic cars driving round the parked player: the controller's own spawn pass
+    /// (free roads of the player's cell 50 to 150 m away, one car a road), run between frames
+    /// whenever a car has gone, where the controller would wait for the count to fall to 14.
     void TopUp(std::size_t cars) {
-        const Vec3 at = player->transform().position();
-        bool direction = true;
-        while (traffic->activeCars() < cars && !traffic->pooledCars.empty()) {
-            Road* best = nullptr;
-            float bestDistance = 1e9f;
-            for (Road* road : network->roads) {
-                if (road->NumberOfAssignedCars() > 0 || road->length < TrafficController::kMinSpawnRoadLength) continue;
-                bool isEnd = false;
-                const float entry = glm::distance(road->GetLanePos(0, direction, 0.0f, isEnd), at);
-                if (entry < TrafficController::kSpawnMinDistance || entry >= bestDistance) continue;
-                best = road;
-                bestDistance = entry;
-            }
-            if (!best) return;
-            TrafficAICar* car = traffic->pooledCars.front();
-            car->ResetCar();
-            car->player = player;
-            car->DrawPaint();
-            car->sceneObject().SetActive(true);
-            car->SetUp(*best, direction, 0);
-            traffic->activeCarList.push_back(car);
-            traffic->pooledCars.erase(traffic->pooledCars.begin());
-            direction = !direction;
-        }
+        if (traffic->activeCars() < cars) traffic->TryActivateCars(int(cars - traffic->activeCars()));
     }
 
     const torvalo::MapRoadNetwork* network = nullptr;
