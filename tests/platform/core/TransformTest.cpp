@@ -1,6 +1,9 @@
 // The axis and angle conventions, and parent/child poses.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/SceneObject.h"
 #include "support/RuntimeFixture.h"
 
@@ -77,6 +80,61 @@ TEST_F(Transforms, ChildPoseFollowsTheParentAndReparentingKeepsTheWorldPose) {
     // A cycle is refused.
     car->transform().SetParent(&wheel->transform());
     EXPECT_EQ(car->transform().parent(), nullptr);
+}
+
+// A transform keeps its world rotation, matrix and inverse between moves: after every kind of
+// move of itself or of an ancestor, each reads what the chain of local poses gives afresh.
+TEST_F(Transforms, KeptWorldPoseFollowsEveryMoveUpTheChain) {
+    auto* root = SceneObject::Create("root");
+    auto* other = SceneObject::Create("other");
+    auto* body = SceneObject::Create("body", &root->transform());
+    auto* wheel = SceneObject::Create("wheel", &body->transform());
+    other->transform().SetPosition({-3, 2, 7});
+    other->transform().SetEulerAngles({0, -40, 0});
+    wheel->transform().SetLocalPosition({0.8f, -0.3f, 1.4f});
+    const auto local = [](const Transform& t) {
+        return glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+               glm::scale(Mat4(1.0f), t.localScale());
+    };
+    const auto check = [&](const char* move) {
+        SCOPED_TRACE(move);
+        Mat4 world(1.0f);
+        Quat rotation(1, 0, 0, 0);
+        std::vector<const Transform*> chain;
+        for (const Transform* t = &wheel->transform(); t; t = t->parent()) chain.insert(chain.begin(), t);
+        for (const Transform* t : chain) {
+            world = world * local(*t);
+            rotation = glm::normalize(rotation * t->localRotation());
+        }
+        const Transform& w = wheel->transform();
+        ExpectNear(w.position(), Vec3(world[3]));
+        ExpectNear(w.forward(), rotation * kForward);
+        ExpectNear(w.up(), rotation * kUp);
+        ExpectNear(w.InverseTransformPoint(Vec3(world * Vec4(1, 2, 3, 1))), {1, 2, 3});
+        ExpectNear(Vec3(w.worldToLocalMatrix() * world[3]), {0, 0, 0});
+        // Read twice: the kept values are read back as they are.
+        ExpectNear(w.forward(), rotation * kForward);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> moves = {
+        {"first read", [] {}},
+        {"root turned", [&] { root->transform().SetLocalEulerAngles({0, 75, 0}); }},
+        {"root moved", [&] { root->transform().SetPosition({4, 0, -9}); }},
+        {"root scaled", [&] { root->transform().SetLocalScale({2, 2, 2}); }},
+        {"body tilted", [&] { body->transform().SetLocalEulerAngles({10, 0, -5}); }},
+        {"body moved", [&] { body->transform().Translate({0, 0.5f, 1}); }},
+        {"wheel placed", [&] { wheel->transform().SetPositionAndRotation({1, 1, 1}, EulerToQuat({0, 30, 0})); }},
+        {"body reparented", [&] { body->transform().SetParent(&other->transform()); }},
+        {"new parent turned", [&] { other->transform().Rotate({0, 15, 0}); }},
+        {"body to the root", [&] { body->transform().SetParent(nullptr, false); }},
+    };
+    for (const auto& [name, move] : moves) {
+        // Every value is read (and kept) before the move, so a stale one would show.
+        (void)wheel->transform().rotation();
+        (void)wheel->transform().worldToLocalMatrix();
+        (void)wheel->transform().position();
+        move();
+        check(name);
+    }
 }
 
 TEST_F(Transforms, ReparentingUnderAnInactiveParentDeactivates) {
