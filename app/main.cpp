@@ -32,6 +32,7 @@
 #include "vehicle/TestTrack.h"
 #include "world/WorldAmbience.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/render/RenderStats.h"
 #include "platform/services/AdvertService.h"
@@ -80,6 +81,7 @@ void WireEngine(const torvalo::LaunchOptions& options, const std::filesystem::pa
     platform::AudioMixer::Instance();
     platform::AudioMixer::RegisterValues();
     platform::RenderStats::RegisterValues();
+    platform::Physics::RegisterValues();
     platform::ServicesSetDataFolder(dataDir);
     if (!options.remoteConfig.empty()) platform::RemoteConfigService::SetOverridesFile(options.remoteConfig);
     platform::ConsentService::SetStore(

@@ -5,6 +5,7 @@
 #include "game/BootSetup.h"
 #include "game/CoreMap.h"
 #include "game/GameController.h"
+#include "game/GlobalCallbacks.h"
 #include "game/MapHooks.h"
 #include "game/MapSceneBehaviours.h"
 #include "game/PreloaderController.h"
@@ -141,6 +142,7 @@ void CoreScene::RegisterScenes() {
 void CoreScene::RegisterScriptValues() {
     RegisterBootValues();
     RegisterCoreMapValues();
+    GlobalCallbacks::RegisterScriptValues();
     GameController::RegisterScriptValues();
     WorldController::RegisterScriptValues();
     menus::RegisterScriptValues();

@@ -6,6 +6,7 @@
 #include "game/MapBase.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/Values.h"
 
 namespace torvalo {
 
@@ -26,6 +27,17 @@ GlobalCallbacks* GlobalCallbacks::Instance() {
 
 void GlobalCallbacks::Reset() {
     Cache().reset();
+}
+
+std::size_t GlobalCallbacks::SubscriberCount() const {
+    return onQualityChange.Count() + onLowPerformance.Count() + switchToMap.Count() + switchGarageCam.Count();
+}
+
+void GlobalCallbacks::RegisterScriptValues() {
+    platform::Values::Register("Hub.subscribers", [] {
+        const auto& cache = Cache();
+        return platform::Values::Text((long long)(cache ? cache->SubscriberCount() : 0));
+    });
 }
 
 GlobalCallbacks::GlobalCallbacks() {

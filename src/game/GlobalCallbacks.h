@@ -24,6 +24,9 @@ public:
     static GlobalCallbacks* Instance();
     /// Drops the hub with its subscribers, maps and queue (a new run; tests).
     static void Reset();
+    /// Hub.subscribers for scripts: everything listening to the hub's notices now.
+    static void RegisterScriptValues();
+    std::size_t SubscriberCount() const;
 
     GlobalCallbacks(const GlobalCallbacks&) = delete;
     GlobalCallbacks& operator=(const GlobalCallbacks&) = delete;

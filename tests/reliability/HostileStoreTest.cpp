@@ -130,14 +130,12 @@ TEST(HostileStores, EachEndsAsDocumentedAndLosesNothingKept) {
     }
 }
 
-/// Plays the script with the data folder on a fresh 1 MiB disk of its own that has only freeKb
-/// left; the exit code, or 77 when this machine cannot mount one (no user namespaces).
-int PlayOnSmallDisk(const fs::path& mount, int freeKb, const fs::path& script, const fs::path& output) {
-    const std::string command =
-        "mount -t tmpfs -o size=1m tmpfs '" + mount.string() + "' || exit 77; dd if=/dev/zero of='" +
-        (mount / "filler").string() + "' bs=1k count=" + std::to_string(1024 - freeKb) + " 2>/dev/null; exec '" +
-        TORVALO_GAME + "' --headless --memory-mb 4096 --script '" + script.string() + "' --data-dir '" +
-        (mount / "data").string() + "' >'" + output.string() + "' 2>&1";
+/// Plays the script on the data folder in a mount namespace of its own, after the shell lines of
+/// setup ran there; the exit code, or 77 when this machine cannot make one (no user namespaces).
+int PlayInOwnMounts(const std::string& setup, const fs::path& data, const fs::path& script, const fs::path& output) {
+    const std::string command = setup + "; exec '" + TORVALO_GAME + "' --headless --memory-mb 4096 --script '" +
+                                script.string() + "' --data-dir '" + data.string() + "' >'" + output.string() +
+                                "' 2>&1";
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::execlp("unshare", "unshare", "--map-root-user", "--mount", "sh", "-c", command.c_str(),
@@ -147,6 +145,15 @@ int PlayOnSmallDisk(const fs::path& mount, int freeKb, const fs::path& script, c
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+/// Plays the script with the data folder on a fresh 1 MiB disk of its own that has only freeKb
+/// left.
+int PlayOnSmallDisk(const fs::path& mount, int freeKb, const fs::path& script, const fs::path& output) {
+    return PlayInOwnMounts("mount -t tmpfs -o size=1m tmpfs '" + mount.string() + "' || exit 77; dd if=/dev/zero of='" +
+                               (mount / "filler").string() + "' bs=1k count=" + std::to_string(1024 - freeKb) +
+                               " 2>/dev/null",
+                           mount / "data", script, output);
 }
 
 int CountLines(const std::string& text, const std::string& part) {
@@ -180,6 +187,29 @@ TEST(HostileStores, AFullDiskIsSaidAndNeverTakenForSaved) {
     const std::string said = ReadText(output);
     EXPECT_EQ(CountLines(said, "cannot save to"), 1) << "one line for the failure, not one per write:\n" << said;
     EXPECT_NE(said.find("could not be saved"), std::string::npos) << said;
+}
+
+// A save folder mounted read-only is refused like a read-only save: exit 3 and one line naming
+// the store and why, with the save left as it was.
+TEST(HostileStores, AReadOnlyMountIsRefusedNamingTheStore) {
+    TempDir dir;
+    const fs::path data = dir.Path() / "data";
+    RealSave(data);
+    const std::string before = ReadText(data / "prefs.sqlite3");
+    const fs::path script = dir.Path() / "play.scn";
+    std::ofstream(script) << "set SaveData.Coins 400\nquit\n";
+    const fs::path output = dir.Path() / "output.txt";
+    const int code = PlayInOwnMounts("mount --bind '" + data.string() + "' '" + data.string() + "' && mount -o remount,bind,ro '" +
+                                         data.string() + "' '" + data.string() + "' || exit 77",
+                                     data, script, output);
+    if (code == 77) GTEST_SKIP() << "cannot mount a read-only folder here: " << ReadText(output);
+    EXPECT_EQ(code, 3) << ReadText(output);
+    const std::string said = ReadText(output);
+    const std::string line = "cannot open the preference store " + (data / "prefs.sqlite3").string() +
+                             ": the data folder " + data.string() + " is read-only";
+    EXPECT_EQ(CountLines(said, line), 1) << said;
+    EXPECT_EQ(CountLines(said, "\n"), 1) << "one line:\n" << said;
+    EXPECT_EQ(ReadText(data / "prefs.sqlite3"), before);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 #include "platform/core/Values.h"
 
@@ -28,6 +29,14 @@ void RegisterRuntimeValues() {
     Values::Register("Process.residentKB", [] {
         const auto kb = ResidentKB();
         return kb ? Values::Text(*kb) : std::string("none");
+    });
+    // Live counts for leak checks: every scene object, and every timed routine still running.
+    Values::Register("Runtime.sceneObjects", [] {
+        return Runtime::Exists() ? Values::Text((long long)Runtime::Instance().ObjectCount()) : std::string("none");
+    });
+    Values::Register("Runtime.routines", [] {
+        return Runtime::Exists() ? Values::Text((long long)Runtime::Instance().routines().LiveCount())
+                                 : std::string("none");
     });
     Values::Register("Clock.now", [] { return Clock::UtcNow().ToString(); });
     Values::Register("Time.time", [] { return Values::Text(Time::time()); });

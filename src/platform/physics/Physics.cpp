@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Values.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace platform {
@@ -153,6 +154,11 @@ void Physics::ResetLayerCollisions() {
 Physics::Stats Physics::GetStats() {
     PhysicsWorld* w = PhysicsWorld::Get();
     return w ? w->Stats() : Stats{};
+}
+
+void Physics::RegisterValues() {
+    Values::Register("Physics.bodies", [] { return Values::Text((long long)GetStats().bodies); });
+    Values::Register("Physics.colliders", [] { return Values::Text((long long)GetStats().colliders); });
 }
 
 }  // namespace platform

@@ -78,6 +78,8 @@ public:
         std::size_t contactPairs = 0;
     };
     static Stats GetStats();
+    /// Physics.bodies and Physics.colliders for scripts (0 without a world).
+    static void RegisterValues();
 };
 
 }  // namespace platform

@@ -463,7 +463,14 @@ bool TakeLock(Store& s, const fs::path& dir, std::string* error) {
     const fs::path lockPath = dir / kLockName;
     const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        *error = "cannot write to data folder " + dir.string() + ": " + Errno(errno);
+        const int err = errno;
+        // A folder on a read-only file system (a read-only mount) holds a store that can only be
+        // read: refused as a read-only store is, naming it.
+        if (err == EROFS)
+            *error = "cannot open the preference store " + (dir / kFileName).string() + ": the data folder " +
+                     dir.string() + " is read-only";
+        else
+            *error = "cannot write to data folder " + dir.string() + ": " + Errno(err);
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
