@@ -31,7 +31,12 @@ void IndicatorUpdater::Update() {
     if (d > 0.0f) transform().SetRotation(platform::LookRotation(to / d));
     if (canChangeSize) transform().SetLocalScale(platform::Vec3(EvaluateScale(d)));
     txtDistance = platform::Format("{0:N0}m", d);
-    if (label) label->SetText(txtDistance);
+    if (!label) return;
+    label->SetText(txtDistance);
+    // The marker leads the player to an event; while one is played it would only peek out from
+    // behind the event's card.
+    const bool show = !PickupHooks::EventRunning();
+    if (label->enabled() != show) label->SetEnabled(show);
 }
 
 }  // namespace torvalo

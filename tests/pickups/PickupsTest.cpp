@@ -22,6 +22,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/prefs/Prefs.h"
+#include "platform/ui/WorldLabel.h"
 #include "support/RuntimeFixture.h"
 #include "support/TempDir.h"
 
@@ -324,6 +325,13 @@ TEST_F(PickupsTest, TheIndicatorFacesItsTargetAndReadsTheDistance) {
     EXPECT_FLOAT_EQ(marker->transform().localScale().x, 3.0f);
     EXPECT_FLOAT_EQ(indicator->EvaluateScale(50.0f), 2.0f);
     EXPECT_NEAR(glm::dot(marker->transform().forward(), platform::Vec3(0, 0, 1)), 1.0f, 1e-4f);
+    // Its label stands down while an event is played, and comes back after.
+    indicator->label = marker->AddComponent<platform::ui::WorldLabel>();
+    for (const bool running : {true, false, true}) {
+        eventRunning = running;
+        Frames(1);
+        EXPECT_EQ(indicator->label->enabled(), !running) << running;
+    }
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 
 // The run's length in frames (it takes a little longer, so every point falls inside it), and the
 // points: four shards of 25, run side by side.
-constexpr std::uint64_t kRunFrames = 1970;
+constexpr std::uint64_t kRunFrames = 1880;
 constexpr int kShards = 4;
 constexpr int kPointsPerShard = 25;
 constexpr int kStartCoins = 5000;  // the run's first line
