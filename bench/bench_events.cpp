@@ -68,6 +68,21 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #pragma GCC diagnostic pop
 #endif
 
+namespace {
+
+/// The heap allocations `work` makes.
+template <class Work>
+long long AllocationsDuring(Work&& work) {
+    const long long before = allocations.load(std::memory_order_relaxed);
+    work();
+    return allocations.load(std::memory_order_relaxed) - before;
+}
+
+/// Allocations a call, or -1 where they cannot be counted.
+double AllocationsPer(long long allocated, double calls) { return kCounting ? double(allocated) / calls : -1.0; }
+
+}  // namespace
+
 namespace torvalo::bench {
 namespace {
 
@@ -105,11 +120,9 @@ void BM_EventControllerStep(benchmark::State& state) {
     if (!controller->IsPlaying()) state.SkipWithError("the event never started");
     long long allocated = 0;
     for (auto _ : state) {
-        const long long before = allocations.load(std::memory_order_relaxed);
-        controller->Step();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += AllocationsDuring([&] { controller->Step(); });
     }
-    state.counters["allocs_per_frame"] = kCounting ? double(allocated) / double(state.iterations()) : -1.0;
+    state.counters["allocs_per_frame"] = AllocationsPer(allocated, double(state.iterations()));
     platform::SceneObject::Destroy(map);
     runtime->Frame();
 }
@@ -149,11 +162,9 @@ void BM_CoinRespawnCheck(benchmark::State& state) {
     coins->CheckRespawn(coins->worldCoins.size());
     long long allocated = 0;
     for (auto _ : state) {
-        const long long before = allocations.load(std::memory_order_relaxed);
-        coins->CheckRespawn(coins->worldCoins.size());
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += AllocationsDuring([&] { coins->CheckRespawn(coins->worldCoins.size()); });
     }
-    state.counters["allocs_per_check"] = kCounting ? double(allocated) / double(state.iterations()) : -1.0;
+    state.counters["allocs_per_check"] = AllocationsPer(allocated, double(state.iterations()));
     PickupHooks::Reset();
     platform::SceneObject::Destroy(map);
     runtime->Frame();
@@ -197,13 +208,11 @@ void BM_RampJumpStep(benchmark::State& state) {
     for (auto _ : state) {
         car = path[frame];
         frame = frame + 1 == path.size() ? 0 : frame + 1;
-        const long long before = allocations.load(std::memory_order_relaxed);
-        jump->OnUpdate();
-        allocated += allocations.load(std::memory_order_relaxed) - before;
+        allocated += AllocationsDuring([&] { jump->OnUpdate(); });
     }
     if (jump->currentDistance <= 0.0f && state.iterations() > std::int64_t(path.size()))
         state.SkipWithError("the jump never landed");
-    state.counters["allocs_per_frame"] = kCounting ? double(allocated) / double(state.iterations()) : -1.0;
+    state.counters["allocs_per_frame"] = AllocationsPer(allocated, double(state.iterations()));
     PickupHooks::Reset();
     platform::SceneObject::Destroy(map);
     runtime->Frame();
@@ -290,11 +299,9 @@ void BM_ChaseInTheCity(benchmark::State& state) {
     double stepUs = 0.0, driveUs = 0.0;
     long long allocated = 0;
     for (int i = 0; i < kSteps && car; ++i) {
-        const long long before = allocations.load(std::memory_order_relaxed);
         double t0 = cpuUs();
-        controller->Step();
+        allocated += AllocationsDuring([&] { controller->Step(); });
         stepUs += cpuUs() - t0;
-        allocated += allocations.load(std::memory_order_relaxed) - before;
         t0 = cpuUs();
         car->MoveCar();
         driveUs += cpuUs() - t0;
@@ -302,7 +309,7 @@ void BM_ChaseInTheCity(benchmark::State& state) {
     state.counters["chase_step_us"] = stepUs / kSteps;
     state.counters["getaway_drive_us"] = driveUs / kSteps;
     state.counters["chase_own_us"] = std::max(0.0, stepUs - driveUs) / kSteps;
-    state.counters["chase_allocs_per_step"] = kCounting ? double(allocated) / kSteps : -1.0;
+    state.counters["chase_allocs_per_step"] = AllocationsPer(allocated, kSteps);
     EventHooks::Reset();
 }
 BENCHMARK(BM_ChaseInTheCity)->Unit(benchmark::kMicrosecond)->Iterations(60 * 60);
