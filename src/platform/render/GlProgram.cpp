@@ -77,6 +77,8 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& label, bool gles,
     p->lightmapST = loc("u_LightmapST");
     p->lightmapFlags = loc("u_LightmapFlags");
     p->textureMode = loc("u_TextureMode");
+    p->probeParams = loc("u_ProbeParams");
+    p->planarParams = loc("u_PlanarParams");
 
     glUseProgram(id);
     if (GLint s = loc("u_ShadowMap"); s >= 0) glUniform1i(s, kShadowUnit);
@@ -86,6 +88,8 @@ std::unique_ptr<GlProgram> GlProgram::Build(const std::string& label, bool gles,
     if (GLint s = loc("u_LightmapDir"); s >= 0) glUniform1i(s, kLightmapDirUnit);
     if (GLint s = loc("u_ShadowMask"); s >= 0) glUniform1i(s, kShadowMaskUnit);
     if (GLint s = loc("u_BakedHeightRange"); s >= 0) glUniform1f(s, LightmapSettings::kBakedHeightRange);
+    if (GLint s = loc("u_ReflectionProbe"); s >= 0) glUniform1i(s, kProbeUnit);
+    if (GLint s = loc("u_PlanarReflection"); s >= 0) glUniform1i(s, kPlanarUnit);
     if (shader) {
         int unit = kFirstMaterialUnit;
         for (const ShaderProperty& prop : shader->properties) {

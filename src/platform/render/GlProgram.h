@@ -23,6 +23,9 @@ public:
     static constexpr int kLightmapColorUnit = 13;
     static constexpr int kLightmapDirUnit = 14;
     static constexpr int kShadowMaskUnit = 15;
+    /// Texture units of the reflections: the planar mirror (2D) and the nearest probe (cube).
+    static constexpr int kPlanarUnit = 11;
+    static constexpr int kProbeUnit = 12;
 
     /// Compiles and links; null with the compiler's log in error.
     static std::unique_ptr<GlProgram> Build(const std::string& label, bool gles, const std::string& defines,
@@ -43,6 +46,7 @@ public:
     GLint model = -1, normalMatrix = -1, lightCount = -1, lightPosRange = -1, lightColor = -1, lightSpot = -1;
     GLint receiveShadows = -1, invViewProj = -1, lightViewProj = -1, screenSize = -1;
     GLint lightmapST = -1, lightmapFlags = -1, textureMode = -1;
+    GLint probeParams = -1, planarParams = -1;
 
 private:
     struct Slot {

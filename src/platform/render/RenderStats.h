@@ -13,6 +13,10 @@ struct RenderStats {
     int culledRenderers = 0;
     /// Cameras drawn.
     int cameras = 0;
+    /// Of drawCalls, those of the reflections: reflection probe faces and the planar mirror.
+    int reflectionDrawCalls = 0;
+    /// Reflection probe faces drawn.
+    int probeFaces = 0;
     /// Whether the sun's shadow map was drawn.
     bool shadowPass = false;
     /// Frames finished so far (0: nothing rendered yet in this run).

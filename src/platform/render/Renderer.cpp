@@ -27,7 +27,10 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PlanarReflection.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/ReflectionProbe.h"
+#include "platform/render/ReflectionTargets.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderTexture.h"
 #include "platform/render/ShaderSources.h"
@@ -69,7 +72,41 @@ struct DrawItem {
     bool receiveShadows;
     int lightmap;  // index into LightmapSettings::lightmaps, -1 none
     Vec4 lightmapST;
+    int probe;  // index into the ready reflection probes; -1 reflects the sky
 };
+
+// One picture of the world: a camera's, a reflection probe's face or the planar reflection's.
+struct View {
+    Mat4 view, proj;
+    Mat4 plainViewProj;  // without an oblique near plane (which bends the far plane): culling, the sky's rays
+    float minHeight;     // renderers wholly below this height are left out (m)
+    Vec3 eye, forward;
+    float fieldOfView, aspect, farClip;
+    std::uint32_t cullingMask;
+    CameraClearFlags clearFlags;
+    Vec4 background;
+    bool shadows;   // may draw the sun's shadow map
+    bool effects;   // skid marks and particles
+    bool mirror;    // the view itself mirrors: front faces wind the other way
+    bool probes;    // surfaces may reflect the reflection probes
+    bool planar;    // wet surfaces show the planar reflection
+    const SceneObject* ignore;  // renderers under it are left out
+};
+
+View ViewOf(const Camera& camera) {
+    const Mat4 view = camera.worldToCameraMatrix();
+    const Mat4 proj = camera.projectionMatrix();
+    const Transform& t = camera.transform();
+    return {view,         proj,          proj * view,        -1e30f,       t.position(),       t.forward(),
+            camera.fieldOfView, camera.aspect(), camera.farClipPlane, camera.cullingMask, camera.clearFlags,
+            camera.backgroundColor, camera.allowShadows, true, false, true, false, nullptr};
+}
+
+bool Under(const Transform& t, const SceneObject* root) {
+    for (const Transform* at = &t; at; at = at->parent())
+        if (&at->sceneObject() == root) return true;
+    return false;
+}
 
 struct PunctualLight {
     Vec3 position;
@@ -113,6 +150,18 @@ struct Renderer::Impl {
     std::vector<std::uint32_t> streamIndices;
     std::set<std::uint64_t> reportedSkyMeshes;
     std::set<std::uint64_t> reportedMeshes;
+    ReflectionTargets reflections;
+    struct ReadyProbe {
+        const ReflectionProbe* probe;
+        GLuint texture;
+        int maxMip;
+    };
+    std::vector<ReadyProbe> readyProbes;  // probes with a finished cube, this frame
+    GLuint boundProbeTexture = 0;
+    Vec4 planarParams{0.0f};  // x on, y plane height (m), zw 1 / the view's pixels
+    bool planarReady = false;  // the planar reflection was drawn this frame
+    float planarHeight = 0.0f;
+    bool mirrorView = false;
     RenderStats stats;
     bool hasFrame = false;
     std::uint64_t frame = 0;
@@ -131,16 +180,19 @@ struct Renderer::Impl {
     void SetCull(CullMode cull, bool flip);
 
     void RenderFrame();
-    void RenderCamera(Camera& camera, GLuint fbo, int width, int height, std::uint64_t targetId, Light* sun);
-    void Collect(const Camera& camera, const Frustum& frustum, const Vec3& eye);
+    void RenderView(const View& v, const Camera* camera, GLuint fbo, int width, int height, std::uint64_t targetId,
+                    Light* sun);
+    void Collect(const View& v, const Frustum& frustum);
     int SelectLights(const Bounds& bounds, int maxLights);
-    void RenderShadowMap(const Camera& camera, const Light& sun, const QualityLevel& quality);
-    void FillFrame(FrameBlock& f, const Camera& camera, const Mat4& view, const Mat4& proj, Light* sun, bool shadows,
-                   const QualityLevel& quality) const;
+    int SelectProbe(const Vec3& point) const;
+    void RenderProbes(Light* sun);
+    void RenderPlanar(const Camera& camera, const PlanarReflection& mirror, int width, int height, Light* sun);
+    void RenderShadowMap(const View& v, const Light& sun, const QualityLevel& quality);
+    void FillFrame(FrameBlock& f, const View& v, Light* sun, bool shadows, const QualityLevel& quality) const;
     void BindMaterial(GlProgram& program, const Material& material);
     void DrawItemNow(const DrawItem& d);
     void BindLightmap(const DrawItem& d);
-    void DrawSky(const Camera& camera, const Mat4& viewProj);
+    void DrawSky(const Mat4& viewProj);
     void DrawParticles(const Camera& camera, const Frustum& frustum, const Vec3& eye);
     void DrawSkidTrails(const Camera& camera, const Frustum& frustum);
     void DrawStream(const Material& material);
@@ -215,7 +267,7 @@ void Renderer::Impl::SetCull(CullMode cull, bool flip) {
         glCullFace(GL_BACK);
     }
     // With +Z into the screen and +X to the right, outward faces appear clockwise.
-    glFrontFace(flip ? GL_CCW : GL_CW);
+    glFrontFace(flip != mirrorView ? GL_CCW : GL_CW);
 }
 
 // ---- the frame -----------------------------------------------------------------------------
@@ -256,11 +308,23 @@ void Renderer::Impl::RenderFrame() {
         return a->depth != b->depth ? a->depth < b->depth : a->InstanceId() < b->InstanceId();
     });
 
+    planarReady = false;
+    RenderProbes(sun);
+    // The wet ground's mirror follows the main camera.
+    const PlanarReflection* mirror = nullptr;
+    for (const PlanarReflection* p : PlanarReflection::Live())
+        if (p->enabled()) {
+            mirror = p;
+            break;
+        }
+    Camera* mainCamera = mirror ? Camera::main() : nullptr;
+
     bool screenStarted = false;
     for (Camera* camera : cameras) {
         if (camera->targetTexture) {
             const GpuResources::Target& t = gpu.TargetFor(camera->targetTexture);
-            RenderCamera(*camera, t.msFbo ? t.msFbo : t.fbo, t.width, t.height, camera->targetTexture->id(), sun);
+            RenderView(ViewOf(*camera), camera, t.msFbo ? t.msFbo : t.fbo, t.width, t.height,
+                       camera->targetTexture->id(), sun);
             if (t.msFbo) {
                 // The samples are averaged into the texture that materials and read-backs see.
                 glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msFbo);
@@ -276,7 +340,13 @@ void Renderer::Impl::RenderFrame() {
                 glDepthMask(GL_TRUE);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             }
-            RenderCamera(*camera, targets.sceneFbo(), targets.sceneWidth(), targets.sceneHeight(), 0, sun);
+            View v = ViewOf(*camera);
+            if (camera == mainCamera) {
+                RenderPlanar(*camera, *mirror, targets.sceneWidth(), targets.sceneHeight(), sun);
+                v.planar = true;
+                mainCamera = nullptr;  // once a frame
+            }
+            RenderView(v, camera, targets.sceneFbo(), targets.sceneWidth(), targets.sceneHeight(), 0, sun);
             screenStarted = true;
         }
         ++stats.cameras;
@@ -299,25 +369,22 @@ void Renderer::Impl::RenderFrame() {
     RenderStats::Publish(stats);
 }
 
-void Renderer::Impl::RenderCamera(Camera& camera, GLuint fbo, int width, int height, std::uint64_t targetId, Light* sun) {
+void Renderer::Impl::RenderView(const View& v, const Camera* camera, GLuint fbo, int width, int height,
+                                std::uint64_t targetId, Light* sun) {
     const QualityLevel& quality = QualitySettings::current();
-    const Mat4 view = camera.worldToCameraMatrix();
-    const Mat4 proj = camera.projectionMatrix();
-    const Mat4 viewProj = proj * view;
-    const Frustum frustum(viewProj);
-    const Vec3 eye = camera.transform().position();
+    const Frustum frustum(v.plainViewProj);
     drawingInto = targetId;
 
-    Collect(camera, frustum, eye);
-    const bool shadows = sun && sun->shadows && camera.allowShadows && quality.shadows != ShadowQuality::Disable &&
+    Collect(v, frustum);
+    const bool shadows = sun && sun->shadows && v.shadows && quality.shadows != ShadowQuality::Disable &&
                          quality.shadowDistance > 0.0f && shadowProgram;
     if (shadows) {
-        RenderShadowMap(camera, *sun, quality);
+        RenderShadowMap(v, *sun, quality);
         stats.shadowPass = true;
     }
 
     FrameBlock block;
-    FillFrame(block, camera, view, proj, sun, shadows, quality);
+    FillFrame(block, v, sun, shadows, quality);
     glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(FrameBlock), &block);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, frameUbo);
@@ -329,12 +396,11 @@ void Renderer::Impl::RenderCamera(Camera& camera, GLuint fbo, int width, int hei
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    switch (camera.clearFlags) {
+    switch (v.clearFlags) {
         case CameraClearFlags::Skybox:
         case CameraClearFlags::SolidColor: {
-            const Vec3 c = camera.clearFlags == CameraClearFlags::SolidColor ? Linear(camera.backgroundColor)
-                                                                             : Vec3(block.skyHorizon);
-            glClearColor(c.r, c.g, c.b, camera.backgroundColor.a);
+            const Vec3 c = v.clearFlags == CameraClearFlags::SolidColor ? Linear(v.background) : Vec3(block.skyHorizon);
+            glClearColor(c.r, c.g, c.b, v.background.a);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         }
@@ -343,6 +409,16 @@ void Renderer::Impl::RenderCamera(Camera& camera, GLuint fbo, int width, int hei
     }
     glActiveTexture(GL_TEXTURE0 + GlProgram::kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow.texture() : gpu.dummyShadowMap());
+    // Reflections: the planar one only in the view it was drawn for, never into itself.
+    glActiveTexture(GL_TEXTURE0 + GlProgram::kPlanarUnit);
+    glBindTexture(GL_TEXTURE_2D, v.planar && planarReady ? reflections.planarTexture() : gpu.Default(DefaultTexture::Black));
+    const bool planar = v.planar && planarReady;
+    planarParams = planar ? Vec4(1.0f, planarHeight, 1.0f / float(std::max(width, 1)), 1.0f / float(std::max(height, 1)))
+                          : Vec4(0.0f);
+    glActiveTexture(GL_TEXTURE0 + GlProgram::kProbeUnit);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, reflections.dummyCube());
+    boundProbeTexture = reflections.dummyCube();
+    mirrorView = v.mirror;
 
     boundProgram = nullptr;
     boundMaterial = nullptr;
@@ -351,38 +427,156 @@ void Renderer::Impl::RenderCamera(Camera& camera, GLuint fbo, int width, int hei
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.program != b.program) return a.program < b.program;
         if (a.material != b.material) return a.material < b.material;
+        if (a.probe != b.probe) return a.probe < b.probe;
         return a.mesh < b.mesh;
     });
     for (const DrawItem& d : opaque) DrawItemNow(d);
 
-    DrawSkidTrails(camera, frustum);
-    if (camera.clearFlags == CameraClearFlags::Skybox) DrawSky(camera, viewProj);
+    if (camera && v.effects) DrawSkidTrails(*camera, frustum);
+    if (v.clearFlags == CameraClearFlags::Skybox) DrawSky(v.plainViewProj);
 
     std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         return a.distance > b.distance;
     });
     for (const DrawItem& d : transparent) DrawItemNow(d);
-    DrawParticles(camera, frustum, eye);
+    if (camera && v.effects) DrawParticles(*camera, frustum, v.eye);
 
     SetBlend(BlendMode::Opaque);
     if (!gles) glDisable(GL_FRAMEBUFFER_SRGB);
+    mirrorView = false;
     drawingInto = 0;
 }
 
-void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, const Vec3& eye) {
+// ---- reflections ---------------------------------------------------------------------------
+
+int Renderer::Impl::SelectProbe(const Vec3& point) const {
+    int best = -1;
+    float bestDistance = 0.0f;
+    for (std::size_t i = 0; i < readyProbes.size(); ++i) {
+        const ReflectionProbe& p = *readyProbes[i].probe;
+        if (!p.Influences(point)) continue;
+        const float d = glm::length(p.transform().position() - point);
+        if (best < 0 || d < bestDistance) {
+            best = int(i);
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+void Renderer::Impl::RenderProbes(Light* sun) {
+    const auto& live = ReflectionProbe::Live();
+    if (frame % kSweepEveryFrames == 0) reflections.Sweep(live);
+    const int before = stats.drawCalls;
+    for (ReflectionProbe* probe : live) {
+        if (!probe->enabled()) continue;
+        const int faces = probe->TakeFaces();
+        if (faces <= 0) continue;
+        const ReflectionTargets::Cube& cube = reflections.CubeFor(*probe);
+        const Vec3 eye = probe->transform().position();
+        const float nearPlane = std::max(probe->nearClipPlane, 1e-3f);
+        const Mat4 proj = glm::perspectiveLH_NO(glm::radians(90.0f), 1.0f, nearPlane,
+                                                std::max(probe->farClipPlane, nearPlane * 1.001f));
+        const int first = probe->pendingFace();
+        for (int face = first; face < first + faces; ++face) {
+            float rows[3][3];
+            ReflectionTargets::FaceAxes(face, rows);
+            Mat4 view(1.0f);
+            for (int r = 0; r < 3; ++r) {
+                const Vec3 axis(rows[r][0], rows[r][1], rows[r][2]);
+                for (int c = 0; c < 3; ++c) view[c][r] = axis[c];
+                view[3][r] = -glm::dot(axis, eye);
+            }
+            const View v{view, proj, proj * view, -1e30f, eye, Vec3(rows[2][0], rows[2][1], rows[2][2]), 90.0f, 1.0f,
+                         probe->farClipPlane, probe->cullingMask, CameraClearFlags::Skybox, Vec4(0, 0, 0, 1),
+                         false, false, true, false, false, probe->ignoreHierarchy.Get()};
+            ReflectionTargets::BindFace(cube, face);
+            RenderView(v, nullptr, cube.fbo, cube.size, cube.size, 0, sun);
+            ++stats.probeFaces;
+        }
+        const int last = first + faces - 1;
+        if (last >= 5) ReflectionTargets::FinishCube(cube);
+        probe->FacesDrawn(last);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats.reflectionDrawCalls += stats.drawCalls - before;
+
+    // What the frame's surfaces may reflect: the probes with a finished cube.
+    readyProbes.clear();
+    for (ReflectionProbe* probe : live) {
+        if (!probe->enabled() || probe->completedRefreshes() == 0) continue;
+        if (const ReflectionTargets::Cube* cube = reflections.FindCube(probe->InstanceId()))
+            readyProbes.push_back({probe, cube->texture, cube->maxMip});
+    }
+}
+
+void Renderer::Impl::RenderPlanar(const Camera& camera, const PlanarReflection& mirror, int width, int height,
+                                  Light* sun) {
+    const float scale = std::clamp(mirror.resolutionMultiplier, 0.05f, 1.0f);
+    const int w = std::max(int(std::lround(float(width) * scale)), 1);
+    const int h = std::max(int(std::lround(float(height) * scale)), 1);
+    const GLuint fbo = reflections.PlanarFbo(w, h);
+
+    // The camera mirrored in the plane y = height; its near plane is tilted onto the plane (raised
+    // by the offset), so nothing below the wet ground, nor the ground itself, shows in the mirror.
+    const float height0 = mirror.planeHeight();
+    Mat4 reflect(1.0f);
+    reflect[1][1] = -1.0f;
+    reflect[3][1] = 2.0f * height0;
+    View v = ViewOf(camera);
+    v.view = v.view * reflect;
+    v.eye = Vec3(reflect * Vec4(v.eye, 1.0f));
+    v.forward = Vec3(reflect * Vec4(v.forward, 0.0f));
+    v.farClip = std::min(std::max(mirror.farClipPlane, 1.0f), camera.farClipPlane);
+    const float nearPlane = std::max(camera.nearClipPlane, 1e-3f);
+    const Mat4 plain = glm::perspectiveLH_NO(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)),
+                                             camera.aspect(), nearPlane, std::max(v.farClip, nearPlane * 1.001f));
+    v.plainViewProj = plain * v.view;
+    v.minHeight = height0 + mirror.clipPlaneOffset;
+    const Vec4 planeWorld(0.0f, 1.0f, 0.0f, -(height0 + mirror.clipPlaneOffset));
+    const Vec4 c = glm::transpose(glm::inverse(v.view)) * planeWorld;
+    Mat4 proj = plain;
+    const Vec4 row3(proj[0][3], proj[1][3], proj[2][3], proj[3][3]);
+    const Vec4 q = glm::inverse(proj) * Vec4(c.x > 0.0f ? 1.0f : (c.x < 0.0f ? -1.0f : 0.0f),
+                                             c.y > 0.0f ? 1.0f : (c.y < 0.0f ? -1.0f : 0.0f), 1.0f, 1.0f);
+    const float cq = glm::dot(c, q);
+    if (std::abs(cq) > 1e-6f) {
+        // The clip-space z row becomes a multiple of the plane less the w row (near plane = the plane).
+        const Vec4 row2 = c * (2.0f * glm::dot(row3, q) / cq) - row3;
+        for (int col = 0; col < 4; ++col) proj[col][2] = row2[col];
+    }
+    v.proj = proj;
+    v.cullingMask = camera.cullingMask & mirror.cullingMask;
+    v.shadows = false;
+    v.effects = false;
+    v.mirror = true;
+    v.planar = false;
+
+    const int before = stats.drawCalls;
+    RenderView(v, nullptr, fbo, w, h, 0, sun);
+    stats.reflectionDrawCalls += stats.drawCalls - before;
+    planarReady = true;
+    planarHeight = height0;
+}
+
+
+void Renderer::Impl::Collect(const View& v, const Frustum& frustum) {
+    const Vec3& eye = v.eye;
     opaque.clear();
     transparent.clear();
     lightSets.assign(1, LightSet{});
     const int maxLights = std::clamp(QualitySettings::current().pixelLightCount, 0, kMaxLightsPerDraw);
     for (MeshRenderer* r : MeshRenderer::Live()) {
         if (!r->enabled() || !r->mesh() || r->mesh()->indices.empty()) continue;
-        if (!(camera.cullingMask & (1u << unsigned(r->sceneObject().layer())))) continue;
+        if (!(v.cullingMask & (1u << unsigned(r->sceneObject().layer())))) continue;
         const Bounds bounds = r->bounds();
         if (!frustum.Intersects(bounds)) {
             ++stats.culledRenderers;
             continue;
         }
+        if (bounds.center.y + bounds.extents.y < v.minHeight) continue;
+        if (v.ignore && Under(r->transform(), v.ignore)) continue;
         const Mesh& mesh = *r->mesh();
         if (mesh.version() == 0) {
             if (reportedMeshes.insert(mesh.id()).second)
@@ -395,6 +589,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, const
         const bool flip = glm::determinant(glm::mat3(model)) < 0.0f;
         const float distance = glm::length(bounds.center - eye);
         int lights = -1;
+        const int probe = v.probes ? SelectProbe(bounds.center) : -1;
         const auto& materials = r->sharedMaterials();
         for (std::size_t i = 0; i < mesh.subMeshCount() && i < materials.size(); ++i) {
             const Material* material = materials[i].get();
@@ -413,7 +608,7 @@ void Renderer::Impl::Collect(const Camera& camera, const Frustum& frustum, const
             if (lights < 0) lights = SelectLights(bounds, maxLights);
             DrawItem d{&buffers, mesh.GetSubMesh(i), material, program, model, normal, lights,
                        material->renderQueue(), distance, flip, r->receiveShadows, r->lightmapIndex,
-                       r->lightmapScaleOffset};
+                       r->lightmapScaleOffset, probe};
             (d.queue >= kTransparentQueue ? transparent : opaque).push_back(d);
         }
     }
@@ -452,11 +647,10 @@ int Renderer::Impl::SelectLights(const Bounds& bounds, int maxLights) {
     return int(lightSets.size() - 1);
 }
 
-void Renderer::Impl::RenderShadowMap(const Camera& camera, const Light& sun, const QualityLevel& quality) {
-    const Transform& ct = camera.transform();
+void Renderer::Impl::RenderShadowMap(const View& v, const Light& sun, const QualityLevel& quality) {
     shadow.Ensure(quality.shadowResolution);
-    shadow.Fit(ct.position(), ct.forward(), camera.fieldOfView, camera.aspect(),
-               std::min(quality.shadowDistance, camera.farClipPlane), sun.transform().forward());
+    shadow.Fit(v.eye, v.forward, v.fieldOfView, v.aspect, std::min(quality.shadowDistance, v.farClip),
+               sun.transform().forward());
     const Frustum lightFrustum(shadow.lightViewProjection());
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadow.fbo());
@@ -502,13 +696,13 @@ void Renderer::Impl::RenderShadowMap(const Camera& camera, const Light& sun, con
     glBindVertexArray(0);
 }
 
-void Renderer::Impl::FillFrame(FrameBlock& f, const Camera& camera, const Mat4& view, const Mat4& proj, Light* sun,
-                               bool shadows, const QualityLevel& quality) const {
-    f.view = view;
-    f.proj = proj;
-    f.viewProj = proj * view;
+void Renderer::Impl::FillFrame(FrameBlock& f, const View& v, Light* sun, bool shadows,
+                               const QualityLevel& quality) const {
+    f.view = v.view;
+    f.proj = v.proj;
+    f.viewProj = v.proj * v.view;
     f.shadowMatrix = shadows ? shadow.shadowMatrix() : Mat4(1.0f);
-    f.cameraPos = Vec4(camera.transform().position(), 1.0f);
+    f.cameraPos = Vec4(v.eye, 1.0f);
     if (sun) {
         f.sunDir = Vec4(-sun->transform().forward(), 1.0f);
         f.sunColor = Vec4(Linear(sun->color) * std::max(sun->intensity, 0.0f), 0.0f);
@@ -581,6 +775,20 @@ void Renderer::Impl::DrawItemNow(const DrawItem& d) {
         glUniform4fv(p.lightColor, lights.count, glm::value_ptr(lights.color[0]));
         glUniform4fv(p.lightSpot, lights.count, glm::value_ptr(lights.spot[0]));
     }
+    if (p.probeParams >= 0) {
+        const ReadyProbe* probe = d.probe >= 0 ? &readyProbes[std::size_t(d.probe)] : nullptr;
+        const GLuint texture = probe ? probe->texture : reflections.dummyCube();
+        if (texture != boundProbeTexture) {
+            glActiveTexture(GL_TEXTURE0 + GlProgram::kProbeUnit);
+            glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+            boundProbeTexture = texture;
+        }
+        if (probe)
+            glUniform4f(p.probeParams, 1.0f, std::max(probe->probe->intensity, 0.0f), float(probe->maxMip), 0.0f);
+        else
+            glUniform4f(p.probeParams, 0.0f, 0.0f, 0.0f, 0.0f);
+    }
+    if (p.planarParams >= 0) glUniform4fv(p.planarParams, 1, glm::value_ptr(planarParams));
     glBindVertexArray(d.mesh->vao);
     glDrawElements(GL_TRIANGLES, GLsizei(d.sub.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(std::size_t(d.sub.firstIndex) * sizeof(std::uint32_t)));
@@ -620,8 +828,7 @@ void Renderer::Impl::BindLightmap(const DrawItem& d) {
     glUniform4fv(d.program->lightmapST, 1, glm::value_ptr(d.lightmapST));
 }
 
-void Renderer::Impl::DrawSky(const Camera& camera, const Mat4& viewProj) {
-    (void)camera;
+void Renderer::Impl::DrawSky(const Mat4& viewProj) {
     const Material* sky = RenderSettings::skybox ? RenderSettings::skybox.get() : defaultSky.get();
     if (!sky->shader() || sky->shader()->name != "Sky") sky = defaultSky.get();
     GlProgram* program = ProgramFor(*sky);
@@ -799,6 +1006,7 @@ Renderer::Renderer(bool gles) : impl_(std::make_unique<Impl>(gles)) {
     r.errorMaterial->name = "Error";
     r.errorMaterial->SetColor("_Color", {1.0f, 0.0f, 1.0f, 1.0f});
     glDisable(GL_DITHER);
+    if (!gles) glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);  // ES filters across cube faces on its own
 }
 
 Renderer::~Renderer() {
@@ -848,6 +1056,18 @@ bool Renderer::ReadTexture(const std::shared_ptr<RenderTexture>& texture, std::v
     for (int y = 0; y < t.height / 2; ++y)
         std::swap_ranges(rgba.begin() + std::ptrdiff_t(y * row), rgba.begin() + std::ptrdiff_t((y + 1) * row),
                          rgba.begin() + std::ptrdiff_t((t.height - 1 - y) * row));
+    return true;
+}
+
+bool Renderer::ReadProbeFace(const ReflectionProbe& probe, int face, std::vector<std::uint8_t>& rgba, int& size) {
+    const ReflectionTargets::Cube* cube = impl_->reflections.FindCube(probe.InstanceId());
+    if (!cube || face < 0 || face > 5) return false;
+    size = cube->size;
+    rgba.resize(std::size_t(size) * std::size_t(size) * 4);
+    ReflectionTargets::BindFace(*cube, face);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
 

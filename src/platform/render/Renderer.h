@@ -12,6 +12,7 @@
 namespace platform {
 
 class RenderTexture;
+class ReflectionProbe;
 
 class Renderer {
 public:
@@ -30,6 +31,10 @@ public:
     bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
     /// A render texture's pixels: RGBA8 (sRGB), top row first.
     bool ReadTexture(const std::shared_ptr<RenderTexture>& texture, std::vector<std::uint8_t>& rgba);
+    /// One face (0..5: +X, -X, +Y, -Y, +Z, -Z) of a reflection probe's cube: RGBA8 (sRGB), its
+    /// first row first (the order a cube lookup reads it); size is the face's side. False while the
+    /// probe has no cube yet.
+    bool ReadProbeFace(const ReflectionProbe& probe, int face, std::vector<std::uint8_t>& rgba, int& size);
     bool hasFrame() const;
     const RenderStats& stats() const;
     /// Multisamples in effect on the screen (0 = none).

@@ -17,8 +17,11 @@ std::vector<Shader> MakeCatalogue() {
         Shader sh;
         sh.name = "Standard";
         sh.properties = {C("_Color", Vec4(1)), Tex("_MainTex"), V("_MainTex_ST", {1, 1, 0, 0}),
-                         F("_Metallic", 0.0f), F("_Glossiness", 0.5f), C("_EmissionColor", {0, 0, 0, 1})};
-        sh.keywords = {"_EMISSION", "_ALPHABLEND_ON"};
+                         F("_Metallic", 0.0f), F("_Glossiness", 0.5f), C("_EmissionColor", {0, 0, 0, 1}),
+                         Tex("_PuddleMask"), F("_PuddleScale", 14.0f), F("_Wetness", 0.5f)};
+        // _PUDDLES: wet spots by _PuddleMask (one repeat every _PuddleScale m of ground), more of
+        // the mask wet as _Wetness rises, mirroring the planar reflection.
+        sh.keywords = {"_EMISSION", "_ALPHABLEND_ON", "_PUDDLES"};
         s.push_back(sh);
     }
     {

@@ -133,6 +133,19 @@ Baked SampleBaked(vec3 p, vec3 n) {
 }
 )";
 
+// Reflection probes: the cube map of the probe nearest the object, when one is bound; rough
+// surfaces read a blurred level. Without a probe reflections see the sky.
+constexpr const char* kProbes = R"(
+uniform samplerCube u_ReflectionProbe;
+uniform vec4 u_ProbeParams;  // x 1 with a probe, y its intensity, z its highest mip level
+
+vec3 ProbeEnvironment(vec3 r, float roughness, vec3 sky) {
+    if (u_ProbeParams.x < 0.5) return sky;
+    float lod = clamp(roughness * 1.15, 0.0, 1.0) * u_ProbeParams.z;
+    return textureLod(u_ReflectionProbe, r, lod).rgb * u_ProbeParams.y;
+}
+)";
+
 constexpr const char* kLighting = R"(
 uniform int u_LightCount;
 uniform vec4 u_LightPosRange[4];  // xyz position, w range (m)
@@ -194,7 +207,7 @@ vec3 Environment(vec3 r, float roughness) {
     vec3 below = mix(u_SkyHorizon.rgb, u_Ground.rgb, smoothstep(0.0, 0.12, -up));
     vec3 env = up >= 0.0 ? sky : below;
     vec3 average = (u_SkyTop.rgb + u_SkyHorizon.rgb * 2.0 + u_Ground.rgb) * 0.25;
-    return mix(env, average, clamp(roughness * 1.3, 0.0, 1.0));
+    return ProbeEnvironment(r, roughness, mix(env, average, clamp(roughness * 1.3, 0.0, 1.0)));
 }
 
 vec3 Hemisphere(vec3 n) { return u_Ambient.rgb * mix(0.55, 1.0, n.y * 0.5 + 0.5); }
@@ -256,6 +269,42 @@ vec3 FaceNormal() {
 }
 )";
 
+// Puddles (_PUDDLES): where the world-space puddle mask is wet, flat ground darkens and mirrors
+// what stands above it: the planar reflection's picture when one was drawn for this view and the
+// surface lies on its plane, else the sky or the nearest probe.
+constexpr const char* kPuddles = R"(
+#ifdef _PUDDLES
+uniform sampler2D _PuddleMask;
+uniform float _PuddleScale;
+uniform float _Wetness;
+uniform sampler2D u_PlanarReflection;
+uniform vec4 u_PlanarParams;  // x 1 when drawn, y the plane's height (m), zw 1 / the view's pixels
+
+float WetSurface(inout Surface s, vec3 p) {
+    float mask = texture(_PuddleMask, p.xz / max(_PuddleScale, 0.01)).r;
+    float w = clamp(_Wetness, 0.0, 1.0);
+    float wet = smoothstep(1.0 - w - 0.06, 1.0 - w + 0.06, mask) * step(0.001, w) * step(0.7, s.normal.y);
+    s.albedo *= mix(1.0, 0.5, wet);
+    return wet;
+}
+
+vec3 PuddleReflection(vec3 color, vec3 n, vec3 v, vec3 p, float wet) {
+    if (wet <= 0.0) return color;
+    float nv = max(dot(n, v), 0.0);
+    float fresnel = 0.02 + 0.98 * pow(1.0 - nv, 5.0);
+    vec3 mirror;
+    if (u_PlanarParams.x > 0.5 && abs(p.y - u_PlanarParams.y) < 0.25) {
+        // A faint ripple, so the mirror reads as water.
+        vec2 ripple = vec2(sin(p.x * 3.1 + u_Time.x * 1.7), cos(p.z * 2.7 + u_Time.x * 1.3)) * 0.0015;
+        mirror = texture(u_PlanarReflection, gl_FragCoord.xy * u_PlanarParams.zw + ripple).rgb;
+    } else {
+        mirror = Environment(reflect(-v, n), 0.05);
+    }
+    return mix(color, mirror, wet * (0.3 + 0.7 * fresnel));
+}
+#endif
+)";
+
 constexpr const char* kStandardFragment = R"(
 uniform vec4 _Color;
 uniform sampler2D _MainTex;
@@ -271,10 +320,16 @@ void main() {
     s.metallic = clamp(_Metallic, 0.0, 1.0);
     s.roughness = clamp(1.0 - _Glossiness, 0.04, 1.0);
     s.normal = FaceNormal();
+#ifdef _PUDDLES
+    float wet = WetSurface(s, v_WorldPos);
+#endif
     vec3 v = normalize(u_CameraPos.xyz - v_WorldPos);
     vec3 color = Shade(s, v_WorldPos, v);
 #ifdef _EMISSION
     color += _EmissionColor.rgb;
+#endif
+#ifdef _PUDDLES
+    color = PuddleReflection(color, s.normal, v, v_WorldPos, wet);
 #endif
     color = ApplyFog(color, v_WorldPos);
 #ifdef _ALPHABLEND_ON
@@ -518,7 +573,9 @@ void main() {
 }
 )";
 
-std::string Lit(const char* body) { return std::string(kFragmentInputs) + kLightmap + kLighting + body; }
+std::string Lit(const char* body) {
+    return std::string(kFragmentInputs) + kLightmap + kProbes + kLighting + kPuddles + body;
+}
 
 }  // namespace
 
