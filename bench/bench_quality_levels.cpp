@@ -4,6 +4,7 @@
 // full set of traffic cars listening (main-thread work of the tick that turns).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/ReflectionProbe.h"
 #include "platform/render/RenderStats.h"
 #include "world/DayNightController.h"
 #include "world/FarPlaneAdjustor.h"
@@ -32,6 +34,7 @@ struct City {
     std::unique_ptr<platform::SdlBackend> backend;
     std::unique_ptr<platform::Runtime> runtime;
     DayNightController* cycle = nullptr;
+    platform::ReflectionProbe* probe = nullptr;
     std::string error;
 };
 
@@ -55,7 +58,13 @@ City& TheCity() {
             c.error = "the city did not load";
             return c;
         }
-        torvalo::test::StreetCamera(*map);
+        // The city's own behaviour sets its wet roads' mirror by quality, as in the game.
+        torvalo::test::CityBehaviour(*const_cast<MapScene*>(map));
+        platform::SceneObject* eye = torvalo::test::StreetCamera(*map);
+        // The player's car carries a reflection probe, below the driver's eye.
+        platform::SceneObject* car = platform::SceneObject::Create("Car");
+        car->transform().SetPosition(eye->transform().position() - platform::Vec3(0, 1.6f, 0));
+        c.probe = WorldAmbience::AddCarProbe(*car);
         return c;
     }();
     return city;
@@ -72,11 +81,41 @@ void CityView(benchmark::State& state, int level, bool night) {
     c.cycle->dayTime = night ? 0.25f : 0.75f;
     c.cycle->Tick();
     for (int i = 0; i < 30; ++i) c.runtime->Frame();  // the lamps' delay
-    for (auto _ : state) c.runtime->Frame();
-    const platform::RenderStats& stats = platform::RenderStats::LastFrame();
-    state.counters["draw_calls"] = stats.drawCalls;
-    state.counters["triangles"] = stats.triangles;
-    state.counters["shadow_pass"] = stats.shadowPass ? 1 : 0;
+    // The frames of a probe refresh (one face each) count apart: draw_calls is a frame without one,
+    // probe_face_draw_calls the dearest face a refresh adds to its frame.
+    platform::RenderStats plain;
+    int probeFace = 0;
+    for (auto _ : state) {
+        c.runtime->Frame();
+        const platform::RenderStats& frame = platform::RenderStats::LastFrame();
+        if (frame.probeFaces == 0) plain = frame;
+        probeFace = std::max(probeFace, frame.probeDrawCalls);
+    }
+    state.counters["draw_calls"] = plain.drawCalls;
+    state.counters["triangles"] = plain.triangles;
+    state.counters["shadow_pass"] = plain.shadowPass ? 1 : 0;
+    state.counters["mirror_draw_calls"] = plain.reflectionDrawCalls;
+    state.counters["probe_face_draw_calls"] = probeFace;
+}
+
+/// One whole refresh of the car's reflection probe in a single frame (all six faces), at Medium.
+void BM_ProbeRefresh(benchmark::State& state) {
+    City& c = TheCity();
+    if (!c.runtime || !c.probe) {
+        state.SkipWithError(("no city view: " + c.error).c_str());
+        return;
+    }
+    platform::QualitySettings::SetQualityLevel(2);
+    TempData::SetDeviceRating(DeviceRating::Medium);
+    c.probe->facesPerFrame = 6;
+    int drawCalls = 0;
+    for (auto _ : state) {
+        c.probe->RenderProbe();
+        c.runtime->Frame();
+        drawCalls = platform::RenderStats::LastFrame().probeDrawCalls;
+    }
+    c.probe->facesPerFrame = 1;
+    state.counters["probe_draw_calls"] = drawCalls;
 }
 
 /// The tick that turns day to night and back, with the city's lamps and 40 traffic cars listening.
@@ -108,6 +147,7 @@ const bool registered = [] {
                                          [level, night](benchmark::State& s) { CityView(s, level, night); })
                 ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("NightTurn", BM_NightTurn)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("ProbeRefresh", BM_ProbeRefresh)->Unit(benchmark::kMillisecond);
     return true;
 }();
 

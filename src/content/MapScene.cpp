@@ -36,6 +36,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PlanarReflection.h"
+#include "platform/render/ProceduralTextures.h"
 #include "platform/render/RenderSettings.h"
 
 namespace torvalo {
@@ -59,17 +61,18 @@ struct MapLook {
     Vec4 fogColour;
     float fogStart, fogEnd;
     Vec4 skyTop, skyHorizon, skyGround;
+    bool wetRoads;  // puddles on the roads, with a mirror of the street above them
 };
 
 constexpr MapLook kLooks[] = {
     {MapId::City, {42, 130, 0}, {1.0f, 0.95f, 0.86f, 1}, 1.05f, {0.50f, 0.55f, 0.63f, 1}, true,
-     {0.74f, 0.82f, 0.90f, 1}, 180.0f, 1100.0f, {0.30f, 0.55f, 0.88f, 1}, {0.76f, 0.85f, 0.94f, 1}, {0.45f, 0.45f, 0.45f, 1}},
+     {0.74f, 0.82f, 0.90f, 1}, 180.0f, 1100.0f, {0.30f, 0.55f, 0.88f, 1}, {0.76f, 0.85f, 0.94f, 1}, {0.45f, 0.45f, 0.45f, 1}, true},
     {MapId::Offroad, {38, 215, 0}, {1.0f, 0.91f, 0.76f, 1}, 1.1f, {0.52f, 0.54f, 0.56f, 1}, true,
-     {0.83f, 0.82f, 0.76f, 1}, 220.0f, 1300.0f, {0.34f, 0.58f, 0.86f, 1}, {0.86f, 0.86f, 0.80f, 1}, {0.40f, 0.38f, 0.32f, 1}},
+     {0.83f, 0.82f, 0.76f, 1}, 220.0f, 1300.0f, {0.34f, 0.58f, 0.86f, 1}, {0.86f, 0.86f, 0.80f, 1}, {0.40f, 0.38f, 0.32f, 1}, false},
     {MapId::Industrial, {48, 60, 0}, {1.0f, 0.93f, 0.82f, 1}, 1.0f, {0.52f, 0.54f, 0.58f, 1}, true,
-     {0.78f, 0.80f, 0.83f, 1}, 260.0f, 1400.0f, {0.40f, 0.56f, 0.78f, 1}, {0.80f, 0.82f, 0.84f, 1}, {0.42f, 0.42f, 0.42f, 1}},
+     {0.78f, 0.80f, 0.83f, 1}, 260.0f, 1400.0f, {0.40f, 0.56f, 0.78f, 1}, {0.80f, 0.82f, 0.84f, 1}, {0.42f, 0.42f, 0.42f, 1}, false},
     {MapId::Garage, {50, 150, 0}, {1.0f, 0.95f, 0.88f, 1}, 0.6f, {0.78f, 0.78f, 0.82f, 1}, false,
-     {0.2f, 0.2f, 0.22f, 1}, 50.0f, 200.0f, {0.25f, 0.28f, 0.34f, 1}, {0.50f, 0.52f, 0.56f, 1}, {0.30f, 0.30f, 0.32f, 1}},
+     {0.2f, 0.2f, 0.22f, 1}, 50.0f, 200.0f, {0.25f, 0.28f, 0.34f, 1}, {0.50f, 0.52f, 0.56f, 1}, {0.30f, 0.30f, 0.32f, 1}, false},
 };
 
 const MapLook& LookOf(MapId map) {
@@ -81,7 +84,7 @@ const MapLook& LookOf(MapId map) {
 
 /// The scene-wide materials: scenery is vertex coloured, so one material serves every cell.
 struct Materials {
-    std::shared_ptr<platform::Material> scenery, ground, coin, gem, marker, lampGlow, windows, amberLamp;
+    std::shared_ptr<platform::Material> scenery, ground, road, coin, gem, marker, lampGlow, windows, amberLamp;
     std::shared_ptr<platform::Mesh> amberLens;
     std::unordered_map<std::string, std::shared_ptr<platform::Material>> water;
 
@@ -92,6 +95,16 @@ struct Materials {
         ground = platform::Material::Create("Standard");
         ground->name = "Ground";
         ground->SetFloat("_Glossiness", 0.08f);
+        // Wet roads: puddles where a soft noise runs high, one repeat every 18 m of street.
+        road = platform::Material::Create("Standard");
+        road->name = "Road";
+        road->SetFloat("_Glossiness", 0.18f);
+        road->EnableKeyword("_PUDDLES");
+        static const auto puddles =
+            platform::ProceduralTextures::Noise(128, 0x70dd1e5u, 5, {0, 0, 0, 1}, {1, 1, 1, 1});
+        road->SetTexture("_PuddleMask", puddles);
+        road->SetFloat("_PuddleScale", 18.0f);
+        road->SetFloat("_Wetness", 0.42f);
         coin = platform::Material::Create("Standard");
         coin->name = "Coin";
         coin->SetFloat("_Metallic", 0.75f);
@@ -182,6 +195,9 @@ void Marker(SceneObject* parent, const std::string& name, const MapVolume& v, co
     AddRenderer(o, b, materials.marker, false);
 }
 
+/// How far road surfaces lie above the ground under them (m).
+constexpr float kRoadLift = 0.02f;
+
 /// Half the paved width of a road (m): its lanes and a margin to the kerb.
 float HalfWidth(const MapRoad& road) { return road.offset + (road.isDoubleLane ? 4.25f : 0.0f) + 2.0f; }
 
@@ -206,6 +222,8 @@ struct Plan {
     std::vector<std::vector<const MapBreakable*>> breakables;
     std::vector<std::vector<const MapTrafficLight*>> trafficLights;
     std::vector<const MapPrimitive*> ground;
+    /// The surface of every road and junction of a map with wet roads, in one mesh.
+    MeshBuilder wetRoads;
     std::unordered_map<std::string, int> listedCell;  // ids the cells list
     double buildSeconds = 0.0;
 
@@ -419,22 +437,23 @@ void BuildCell(Plan& plan, int index) {
     }
 
     const Vec4 road = MapScenePalette::Colour("asphalt_road");
+    MeshBuilder& roads = LookOf(plan.map->map).wetRoads ? plan.wetRoads : statics;
     for (const MapRoad* r : plan.roads[std::size_t(index)]) {
         const Mat4 base = MapSceneShapes::Placement(r->transform);
         std::vector<Vec3> points;
-        for (const MapRoadNode& n : r->nodes) points.push_back(Vec3(base * Vec4(n.position, 1.0f)) + Vec3(0, 0.02f, 0));
-        statics.SetTransform(Mat4(1.0f));
-        statics.SetColor(road);
-        statics.AddRibbon(points, HalfWidth(*r) * 2.0f);
+        for (const MapRoadNode& n : r->nodes) points.push_back(Vec3(base * Vec4(n.position, 1.0f)) + Vec3(0, kRoadLift, 0));
+        roads.SetTransform(Mat4(1.0f));
+        roads.SetColor(road);
+        roads.AddRibbon(points, HalfWidth(*r) * 2.0f);
     }
     for (const MapJunction* j : plan.junctions[std::size_t(index)]) {
         float half = 4.0f;
         for (const MapJunctionConnection& entry : j->intersection) {
             if (const MapRoad* r = plan.map->FindRoad(entry.thisRoad)) half = std::max(half, HalfWidth(*r));
         }
-        statics.SetTransform(glm::translate(Mat4(1.0f), j->transform.position + Vec3(0, 0.02f, 0)));
-        statics.SetColor(road);
-        statics.AddPlane(half * 2.0f + 1.0f, half * 2.0f + 1.0f);
+        roads.SetTransform(glm::translate(Mat4(1.0f), j->transform.position + Vec3(0, kRoadLift, 0)));
+        roads.SetColor(road);
+        roads.AddPlane(half * 2.0f + 1.0f, half * 2.0f + 1.0f);
     }
     // Breakables are objects of their own (each flies off on its own when hit), kinematic and a
     // trigger until then, on the trigger layer so the cars' wheels never stand on them; standing,
@@ -519,6 +538,24 @@ void BuildCell(Plan& plan, int index) {
         o->SetLayer(MapSceneLayers::kScenery);
         o->AddComponent<platform::MeshCollider>()->SetTriangles(std::move(solids.vertices), std::move(solids.indices));
     }
+}
+
+/// The wet roads in one renderer (one draw call for the map, never in their own mirror), and the
+/// mirror at their height that the puddles show.
+void BuildWetRoads(Plan& plan) {
+    if (plan.wetRoads.vertexCount() == 0) return;
+    SceneObject* roads = Child("Roads", plan.root);
+    roads->SetLayer(MapSceneLayers::kGround);
+    AddRenderer(roads, plan.wetRoads, plan.materials.road, false);
+    const MapRoad& first = plan.map->roads.front();
+    const float height = (MapSceneShapes::Placement(first.transform) * Vec4(first.nodes.front().position, 1.0f)).y + kRoadLift;
+    SceneObject* o = Child("PuddleReflector", plan.root);
+    o->transform().SetPosition({0, height, 0});
+    auto* mirror = o->AddComponent<platform::PlanarReflection>();
+    // The street's buildings, trees, cars and lamps; not the ground, the triggers or the pickups.
+    mirror->cullingMask = ~((1u << MapSceneLayers::kGround) | (1u << MapSceneLayers::kTriggers) |
+                            (1u << MapSceneLayers::kPickups) | (1u << MapSceneLayers::kWater));
+    plan.scene->puddleReflector = mirror;
 }
 
 void BuildVolumes(Plan& plan) {
@@ -785,6 +822,7 @@ MapScene* MapScene::Build(std::shared_ptr<const MapData> map, platform::Scene& s
         Timed(plan, steps, [i](Plan& p) { BuildCell(p, int(i)); });
     }
     Timed(plan, steps, [&scene](Plan& p) { p.scene->network = MapRoadNetwork::Build(*p.map, scene); });
+    Timed(plan, steps, BuildWetRoads);
     Timed(plan, steps, BuildVolumes);
     Timed(plan, steps, BuildEvents);
     Timed(plan, steps, BuildPickups);

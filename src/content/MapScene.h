@@ -13,6 +13,7 @@
 #include "platform/core/Component.h"
 
 namespace platform {
+class PlanarReflection;
 class Scene;
 class SceneLoadSteps;
 class SceneObject;
@@ -36,6 +37,8 @@ public:
     std::vector<platform::SceneObject*> spawnPoints;
     /// The map's baked lighting (null when it has none); its renderers take their lightmaps from it.
     std::shared_ptr<const MapLighting> lighting;
+    /// The mirror of the street that wet roads show (null on maps without them).
+    platform::PlanarReflection* puddleReflector = nullptr;
     /// True once every load step has run.
     bool built = false;
 

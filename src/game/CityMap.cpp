@@ -4,6 +4,7 @@
 #include "data/TempData.h"
 #include "game/GlobalCallbacks.h"
 #include "game/MapHooks.h"
+#include "platform/render/PlanarReflection.h"
 
 namespace torvalo {
 
@@ -27,10 +28,12 @@ void CityMap::OnSettingsChange(DeviceRating rating) {
     const auto index = static_cast<std::size_t>(rating);
     if (index >= std::size(kReflections)) return;
     const ReflectorSetting& s = kReflections[index];
-    puddleReflector.enabled = s.enabled;
+    platform::PlanarReflection* mirror = puddleReflector.Get();
+    if (!mirror) return;
+    mirror->SetEnabled(s.enabled);
     if (!s.enabled) return;
-    puddleReflector.farClipPlane = s.farClipPlane;
-    puddleReflector.resolutionMultiplier = s.resolutionMultiplier;
+    mirror->farClipPlane = s.farClipPlane;
+    mirror->resolutionMultiplier = s.resolutionMultiplier;
 }
 
 void CityMap::OnAwake() {

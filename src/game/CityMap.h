@@ -7,17 +7,19 @@
 #include "platform/core/Routine.h"
 #include "data/DeviceRating.h"
 #include "platform/core/Event.h"
+#include "platform/core/Object.h"
+
+namespace platform {
+class PlanarReflection;
+}
 
 namespace torvalo {
 
 class CityMap : public MapBase {
 public:
-    /// Wet-road reflections: on, far clip plane (m) and resolution multiplier (set by quality).
-    struct Reflector {
-        bool enabled = true;
-        float farClipPlane = 200.0f;
-        float resolutionMultiplier = 0.5f;
-    } puddleReflector;
+    /// The wet roads' mirror (set by the scene): on or off, far clip plane (m) and resolution
+    /// multiplier by quality.
+    platform::Ref<platform::PlanarReflection> puddleReflector;
     /// Lamps and lit signs that switch with day and night (joined to the cycle while the city runs).
     std::vector<platform::Ref<NightLight>> lightObjects;
     SceneIds::Maps MapID() const override { return SceneIds::Maps::City; }

@@ -21,6 +21,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PlanarReflection.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Values.h"
@@ -149,7 +150,9 @@ bool MapSceneBehaviours::Attach(platform::Scene& scene) {
         PickupsScene::Attach(root, *built);
         MapSceneTraffic::AttachCells(root, *built);
         AttachTraffic(root, *built);
-        return AddMap(root, data.map) != nullptr;
+        MapBase* map = AddMap(root, data.map);
+        if (auto* city = dynamic_cast<CityMap*>(map)) city->puddleReflector = built->puddleReflector;
+        return map != nullptr;
     }
     return false;
 }

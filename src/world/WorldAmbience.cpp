@@ -9,6 +9,9 @@
 #include "world/SceneryBreakable.h"
 #include "game/CityMap.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ReflectionProbe.h"
+#include "content/MapSceneLayers.h"
+#include "world/ReflectionProbeUpdater.h"
 #include "world/MapNightLights.h"
 #include "world/ToggleObjectFromTime.h"
 #include "data/EnumNames.h"
@@ -49,6 +52,29 @@ constexpr DeviceRating kBreakablesFrom = DeviceRating::Low;
 /// The lowest quality that shows the roof details.
 constexpr DeviceRating kRoofDetailsFrom = DeviceRating::High;
 std::vector<DayNightController::CycleSceneValues> ramps;
+/// How far the car's reflections see (m).
+constexpr float kCarProbeReach = 60.0f;
+constexpr float kGarageProbeReach = 40.0f;
+using platform::Vec3;
+
+/// A probe that the body it rides on reflects, drawn again each second (a face a frame, so a
+/// refresh costs a sixth of a cube in each of six frames). Leaves out what it is fixed to.
+platform::ReflectionProbe* AddReflectionProbe(platform::SceneObject& parent, const Vec3& at,
+                                              platform::SceneObject& ignore, float reach) {
+    if (platform::Transform* had = parent.transform().Find("ReflectionProbe"))
+        return had->sceneObject().GetComponent<platform::ReflectionProbe>();
+    platform::SceneObject* o = platform::SceneObject::Create("ReflectionProbe", &parent.transform());
+    o->transform().SetLocalPosition(at);
+    auto* probe = o->AddComponent<platform::ReflectionProbe>();
+    probe->resolution = 64;
+    probe->farClipPlane = reach;
+    probe->facesPerFrame = 1;
+    probe->size = Vec3(30.0f);
+    probe->ignoreHierarchy = platform::Ref<platform::SceneObject>(&ignore);
+    probe->cullingMask = ~((1u << MapSceneLayers::kTriggers) | (1u << MapSceneLayers::kPickups));
+    o->AddComponent<ReflectionProbeUpdater>();
+    return probe;
+}
 
 /// Every camera and virtual camera under an object draws as far as the quality allows.
 void AdjustFarPlanes(platform::SceneObject& o) {
@@ -178,6 +204,10 @@ void AttachMap(platform::Scene& scene, platform::SceneObject& root) {
         AttachLighting(*built, map);
         AttachScenery(*built);
     }
+    // The showroom's own probe over the turntable: the car on show reflects the room.
+    if (platform::Transform* holder = root.transform().Find("Garage/CarHolder"); holder && holder->parent())
+        AddReflectionProbe(holder->parent()->sceneObject(), holder->localPosition() + Vec3(0.0f, 1.0f, 0.0f),
+                           holder->sceneObject(), kGarageProbeReach);
     if (map && platform::RenderSettings::skybox) {
         auto& materials = map->dayNightMaterials;
         if (std::find(materials.begin(), materials.end(), platform::RenderSettings::skybox) == materials.end())
@@ -215,11 +245,18 @@ void WorldAmbience::Attach(platform::Scene& scene) {
     }
 }
 
+platform::ReflectionProbe* WorldAmbience::AddCarProbe(platform::SceneObject& car) {
+    return AddReflectionProbe(car, {0.0f, 1.0f, 0.0f}, car, kCarProbeReach);
+}
+
 void WorldAmbience::Install(const std::string& rampsAddress) {
     if (loadedToken) return;
     ramps = SceneValuesOf(DayNightData::Load(rampsAddress));
     DayNightController::RegisterScriptValues();
-    WorldController::onCarAttached = [](vehicle::VehicleManager& car) { AdjustFarPlanes(car.sceneObject()); };
+    WorldController::onCarAttached = [](vehicle::VehicleManager& car) {
+        AdjustFarPlanes(car.sceneObject());
+        AddCarProbe(car.sceneObject());
+    };
     // Traffic cars' head lamps follow the night toggle.
     using Zebrik::Traffic::TrafficHooks;
     TrafficHooks::addNightToggle = [](std::function<void(bool)> toggle) {

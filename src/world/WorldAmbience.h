@@ -8,7 +8,9 @@
 #include "world/DayNightController.h"
 
 namespace platform {
+class ReflectionProbe;
 class Scene;
+class SceneObject;
 }
 
 namespace torvalo {
@@ -23,6 +25,9 @@ struct WorldAmbience {
     static std::vector<DayNightController::CycleSceneValues> SceneValuesOf(const std::vector<DayNightRamps>& ramps);
     /// What Install does for one loaded scene.
     static void Attach(platform::Scene& scene);
+    /// The reflection probe a car carries (refreshed every second, leaving the car out); the one
+    /// it has when it has one.
+    static platform::ReflectionProbe* AddCarProbe(platform::SceneObject& car);
 };
 
 }  // namespace torvalo

@@ -28,6 +28,7 @@
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/Services.h"
+#include "platform/render/PlanarReflection.h"
 #include "GameTestSupport.h"
 #include "support/RuntimeFixture.h"
 #include "support/TempDir.h"
@@ -339,17 +340,22 @@ TEST_F(MapSwitchTest, OnboardingPointers) {
 
 TEST_F(MapSwitchTest, CityReflectionsFollowTheQuality) {
     TempData::SetDeviceRating(DeviceRating::Low);
-    auto* city = platform::SceneObject::Create("Map")->AddComponent<CityMap>();
+    platform::SceneObject* root = platform::SceneObject::Create("Map");
+    auto* city = root->AddComponent<CityMap>();
+    auto* mirror = platform::SceneObject::Create("PuddleReflector", &root->transform())
+                       ->AddComponent<platform::PlanarReflection>();
+    mirror->SetEnabled(false);
+    city->puddleReflector = platform::Ref<platform::PlanarReflection>(mirror);
     city->OnAwake();
-    EXPECT_TRUE(city->puddleReflector.enabled);
-    EXPECT_FLOAT_EQ(city->puddleReflector.farClipPlane, 150.0f);
-    EXPECT_FLOAT_EQ(city->puddleReflector.resolutionMultiplier, 0.25f);
+    EXPECT_TRUE(mirror->enabled());
+    EXPECT_FLOAT_EQ(mirror->farClipPlane, 150.0f);
+    EXPECT_FLOAT_EQ(mirror->resolutionMultiplier, 0.25f);
     TempData::SetDeviceRating(DeviceRating::VeryLow);
-    EXPECT_FALSE(city->puddleReflector.enabled);
+    EXPECT_FALSE(mirror->enabled());
     TempData::SetDeviceRating(DeviceRating::High);
-    EXPECT_TRUE(city->puddleReflector.enabled);
-    EXPECT_FLOAT_EQ(city->puddleReflector.farClipPlane, 200.0f);
-    EXPECT_FLOAT_EQ(city->puddleReflector.resolutionMultiplier, 0.5f);
+    EXPECT_TRUE(mirror->enabled());
+    EXPECT_FLOAT_EQ(mirror->farClipPlane, 200.0f);
+    EXPECT_FLOAT_EQ(mirror->resolutionMultiplier, 0.5f);
 }
 
 TEST_F(MapSwitchTest, FirstStartStraightIntoTheCityLogsOnboardingInOrder) {

@@ -3,6 +3,8 @@
 // loaded, and a main camera (draw distance by quality) down the street from the first spawn point
 // at a driver's eye height.
 #include "content/MapScene.h"
+#include "game/CityMap.h"
+#include "platform/render/PlanarReflection.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -20,6 +22,15 @@ inline MapScene* LoadCity(platform::Runtime& runtime) {
     if (!op->isDone() || !op->succeeded()) return nullptr;
     const auto maps = runtime.FindObjectsOfType<MapScene>();
     return maps.empty() || maps.front()->spawnPoints.empty() ? nullptr : maps.front();
+}
+
+/// The city's own map behaviour on the loaded scene, so the wet roads' mirror follows the quality
+/// as in the game.
+inline CityMap* CityBehaviour(MapScene& city) {
+    auto* map = city.sceneObject().AddComponent<CityMap>();
+    map->puddleReflector = platform::Ref<platform::PlanarReflection>(city.puddleReflector);
+    map->OnAwake();
+    return map;
 }
 
 inline platform::SceneObject* StreetCamera(const MapScene& city) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "content/MapScene.h"
 #include "content/MapSceneCell.h"
 #include "data/TempData.h"
+#include "game/CityMap.h"
 #include "game/CoreMap.h"
 #include "game/GlobalCallbacks.h"
 #include "game/MapBase.h"
@@ -22,6 +24,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/ReflectionProbe.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderStats.h"
@@ -89,14 +92,17 @@ protected:
             skipReason = "the city did not load";
             return;
         }
-        // The game gives the map its behaviour; here a plain one carries the night materials.
-        class PlainMap : public MapBase {};
-        auto* plain = city->sceneObject().AddComponent<PlainMap>();
-        plain->dayNightMaterials.push_back(platform::RenderSettings::skybox);
+        // The city's behaviour (its wet roads' mirror by quality) carries the night materials.
+        CityMap* map = CityBehaviour(*city);
+        map->dayNightMaterials.push_back(platform::RenderSettings::skybox);
         for (MapSceneCell* cell : city->cells)
-            if (cell->windows) plain->dayNightMaterials.push_back(cell->windows->GetComponent<platform::MeshRenderer>()->materials()[0]);
+            if (cell->windows) map->dayNightMaterials.push_back(cell->windows->GetComponent<platform::MeshRenderer>()->materials()[0]);
         cycle->sceneValues = WorldAmbience::SceneValuesOf(DayNightData::Load());
         platform::SceneObject* eye = StreetCamera(*city);
+        // The car's reflection probe, where the car would stand below the driver's eye.
+        platform::SceneObject* car = platform::SceneObject::Create("Car");
+        car->transform().SetPosition(eye->transform().position() - platform::Vec3(0, 1.6f, 0));
+        carProbe = WorldAmbience::AddCarProbe(*car);
         platform::SceneObject* beam = platform::SceneObject::Create("Headlights", &eye->transform());
         beam->transform().SetLocalPosition({0, -0.9f, 1.0f});
         beam->transform().SetLocalEulerAngles({10.0f, 0, 0});
@@ -147,6 +153,7 @@ protected:
     static inline DayNightController* cycle = nullptr;
     static inline MapScene* city = nullptr;
     static inline platform::Light* headlights = nullptr;
+    static inline platform::ReflectionProbe* carProbe = nullptr;
 };
 
 TEST_F(CityView, ByNightItIsDarkerAndBluerWithLitLampsAndHeadlightsThatLightTheRoad) {
@@ -222,12 +229,23 @@ TEST_F(CityView, EachQualityLevelDrawsMoreThanTheOneBelowAndShadowsStartAtMedium
     for (int level = 0; level < 4; ++level) {
         platform::QualitySettings::SetQualityLevel(level);
         TempData::SetDeviceRating(static_cast<DeviceRating>(level));
-        for (int i = 0; i < 3; ++i) runtime->Frame();
-        const platform::RenderStats& stats = platform::RenderStats::LastFrame();
-        drawCalls.push_back(stats.drawCalls);
+        // Every pass counted: the frame's own with the wet roads' mirror, and a probe refresh on
+        // top (the game spreads one over six frames; here all six faces count in one).
+        for (int i = 0; i < 2; ++i) runtime->Frame();
+        const platform::RenderStats stats = platform::RenderStats::LastFrame();
+        carProbe->facesPerFrame = 6;
+        carProbe->RenderProbe();
+        runtime->Frame();
+        carProbe->facesPerFrame = 1;
+        const int probe = platform::RenderStats::LastFrame().probeDrawCalls;
+        const int reflection = stats.reflectionDrawCalls - stats.probeDrawCalls;
+        drawCalls.push_back(stats.drawCalls - stats.probeDrawCalls + probe);
         shadowPass.push_back(stats.shadowPass);
-        std::cout << "[ " << platform::QualitySettings::current().name << ": " << stats.drawCalls << " draw calls ("
-                  << stats.shadowDrawCalls << " shadow), " << stats.triangles << " triangles ]\n";
+        std::cout << "[ " << platform::QualitySettings::current().name << ": " << drawCalls.back() << " draw calls ("
+                  << stats.shadowDrawCalls << " shadow, " << reflection << " wet-road mirror, " << probe
+                  << " probe refresh), " << stats.triangles << " triangles ]\n";
+        EXPECT_EQ(reflection > 0, level > 0) << "the mirror is off at VeryLow only";
+        EXPECT_GT(probe, 0);
     }
     for (std::size_t i = 1; i < drawCalls.size(); ++i) EXPECT_GT(drawCalls[i], drawCalls[i - 1]) << "level " << i;
     EXPECT_EQ(shadowPass, (std::vector<bool>{false, false, true, true}));

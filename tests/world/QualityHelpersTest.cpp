@@ -30,6 +30,8 @@
 #include "world/FarPlaneAdjustor.h"
 #include "world/FogToDrawDistance.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/ReflectionProbe.h"
+#include "world/ReflectionProbeUpdater.h"
 #include "world/SceneryBreakable.h"
 #include "world/ShadowToggle.h"
 #include "world/ToggleObjectFromTime.h"
@@ -333,6 +335,33 @@ TEST_F(WorldHelpersTest, ALampWithoutACycleKeepsItsRenderer) {
     o->SetActive(true);
     Frames(2);
     EXPECT_TRUE(r->enabled());
+}
+
+TEST_F(WorldHelpersTest, TheProbeUpdaterAsksForARefreshEverySecondWhileEnabled) {
+    SceneObject* o = SceneObject::Create("CarProbe");
+    auto* probe = o->AddComponent<platform::ReflectionProbe>();
+    auto* updater = o->AddComponent<ReflectionProbeUpdater>();  // takes the probe of its own object
+    EXPECT_EQ(probe->requests(), 1u) << "one at once";
+    RunFor(2.5);
+    EXPECT_EQ(probe->requests(), 3u) << "then one a second";
+    updater->SetEnabled(false);
+    RunFor(3.0);
+    EXPECT_EQ(probe->requests(), 3u) << "none while disabled";
+    updater->SetEnabled(true);
+    EXPECT_EQ(probe->requests(), 4u) << "enabled again, at once";
+    o->SetActive(false);
+    RunFor(2.0);
+    EXPECT_EQ(probe->requests(), 4u) << "none while its object is inactive";
+
+    // One given another object's probe refreshes that one; without any it does nothing.
+    SceneObject* other = SceneObject::Create("Elsewhere");
+    auto* given = other->AddComponent<ReflectionProbeUpdater>();
+    given->reflectionProbe = platform::Ref<platform::ReflectionProbe>(probe);
+    given->SetEnabled(false);
+    given->SetEnabled(true);
+    SceneObject::Create("Bare")->AddComponent<ReflectionProbeUpdater>();
+    RunFor(1.5);
+    EXPECT_EQ(probe->requests(), 4u + 2u) << "at once when enabled with it, then a second later";
 }
 
 TEST_F(WorldHelpersTest, TheStripShowsOnlyTheCardsInsideItsViewport) {

@@ -15,6 +15,8 @@ struct RenderStats {
     int cameras = 0;
     /// Of drawCalls, those of the reflections: reflection probe faces and the planar mirror.
     int reflectionDrawCalls = 0;
+    /// Of reflectionDrawCalls, those of reflection probe faces.
+    int probeDrawCalls = 0;
     /// Reflection probe faces drawn.
     int probeFaces = 0;
     /// Whether the sun's shadow map was drawn.

@@ -500,6 +500,7 @@ void Renderer::Impl::RenderProbes(Light* sun) {
         probe->FacesDrawn(last);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    stats.probeDrawCalls += stats.drawCalls - before;
     stats.reflectionDrawCalls += stats.drawCalls - before;
 
     // What the frame's surfaces may reflect: the probes with a finished cube.
