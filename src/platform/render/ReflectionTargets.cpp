@@ -20,19 +20,43 @@ void DeleteCube(ReflectionTargets::Cube& c) {
 }  // namespace
 
 ReflectionTargets::ReflectionTargets() {
+    // Stand-ins for a probe's cube and the mirror, black and sampled exactly like the real ones, so
+    // that switching between them never asks the driver for another variant of a program.
     glGenTextures(1, &dummyCube_);
     glBindTexture(GL_TEXTURE_CUBE_MAP, dummyCube_);
-    const unsigned char black[4] = {0, 0, 0, 255};
+    const unsigned char black[8 * 8 * 4] = {};
     for (int f = 0; f < 6; ++f)
-        glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GL_SRGB8_ALPHA8, 8, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     black);
+    SetCubeSampling();
+    glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glGenTextures(1, &dummyPlanar_);
+    glBindTexture(GL_TEXTURE_2D, dummyPlanar_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
+    SetPlanarSampling();
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void ReflectionTargets::SetCubeSampling() {
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+}
+
+void ReflectionTargets::SetPlanarSampling() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 ReflectionTargets::~ReflectionTargets() {
     for (auto& [id, cube] : cubes_) DeleteCube(cube);
     glDeleteTextures(1, &dummyCube_);
+    glDeleteTextures(1, &dummyPlanar_);
     if (planarFbo_) glDeleteFramebuffers(1, &planarFbo_);
     if (planarDepth_) glDeleteRenderbuffers(1, &planarDepth_);
     if (planarColor_) glDeleteTextures(1, &planarColor_);
@@ -73,11 +97,7 @@ ReflectionTargets::Cube& ReflectionTargets::CubeFor(const ReflectionProbe& probe
     for (int f = 0; f < 6; ++f)
         glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + f), 0, GL_SRGB8_ALPHA8, size, size, 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    SetCubeSampling();
     glGenerateMipmap(GL_TEXTURE_CUBE_MAP);  // every level exists before the first refresh ends
     glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
     glGenRenderbuffers(1, &c.depth);
@@ -137,10 +157,7 @@ GLuint ReflectionTargets::PlanarFbo(int width, int height) {
     planarHeight_ = height;
     glBindTexture(GL_TEXTURE_2D, planarColor_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetPlanarSampling();
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindRenderbuffer(GL_RENDERBUFFER, planarDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);

@@ -33,8 +33,10 @@ public:
     static void BindFace(const Cube& cube, int face);
     /// Builds the cube's blurred levels after its faces were drawn.
     static void FinishCube(const Cube& cube);
-    /// A black 1 x 1 cube, bound where no probe is.
+    /// A black cube, bound where no probe is.
     GLuint dummyCube() const { return dummyCube_; }
+    /// A black texture, bound for the mirror where none was drawn.
+    GLuint dummyPlanar() const { return dummyPlanar_; }
     /// Frees the cubes of probes that are gone.
     void Sweep(const std::vector<ReflectionProbe*>& live);
 
@@ -48,8 +50,11 @@ public:
     static void FaceAxes(int face, float rows[3][3]);
 
 private:
+    static void SetCubeSampling();
+    static void SetPlanarSampling();
+
     std::unordered_map<std::uint64_t, Cube> cubes_;
-    GLuint dummyCube_ = 0;
+    GLuint dummyCube_ = 0, dummyPlanar_ = 0;
     GLuint planarFbo_ = 0, planarColor_ = 0, planarDepth_ = 0;
     int planarWidth_ = 0, planarHeight_ = 0;
 };

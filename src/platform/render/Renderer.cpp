@@ -411,7 +411,7 @@ void Renderer::Impl::RenderView(const View& v, const Camera* camera, GLuint fbo,
     glBindTexture(GL_TEXTURE_2D, shadows ? shadow.texture() : gpu.dummyShadowMap());
     // Reflections: the planar one only in the view it was drawn for, never into itself.
     glActiveTexture(GL_TEXTURE0 + GlProgram::kPlanarUnit);
-    glBindTexture(GL_TEXTURE_2D, v.planar && planarReady ? reflections.planarTexture() : gpu.Default(DefaultTexture::Black));
+    glBindTexture(GL_TEXTURE_2D, v.planar && planarReady ? reflections.planarTexture() : reflections.dummyPlanar());
     const bool planar = v.planar && planarReady;
     planarParams = planar ? Vec4(1.0f, planarHeight, 1.0f / float(std::max(width, 1)), 1.0f / float(std::max(height, 1)))
                           : Vec4(0.0f);
