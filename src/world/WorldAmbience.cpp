@@ -205,7 +205,9 @@ void AttachMap(platform::Scene& scene, platform::SceneObject& root) {
         AttachScenery(*built);
     }
     // The showroom's own probe over the turntable: the car on show reflects the room.
-    if (platform::Transform* holder = root.transform().Find("Garage/CarHolder"); holder && holder->parent())
+    platform::Transform* holder = root.transform().Find("Garage/CarHolder");
+    if (!holder) holder = root.transform().Find("Garage/Turntable/CarHolder");  // once the garage took it over
+    if (holder && holder->parent())
         AddReflectionProbe(holder->parent()->sceneObject(), holder->localPosition() + Vec3(0.0f, 1.0f, 0.0f),
                            holder->sceneObject(), kGarageProbeReach);
     if (map && platform::RenderSettings::skybox) {
