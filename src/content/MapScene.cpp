@@ -100,8 +100,11 @@ struct Materials {
         road->name = "Road";
         road->SetFloat("_Glossiness", 0.18f);
         road->EnableKeyword("_PUDDLES");
-        static const auto puddles =
-            platform::ProceduralTextures::Noise(128, 0x70dd1e5u, 5, {0, 0, 0, 1}, {1, 1, 1, 1});
+        static const auto puddles = [] {
+            auto t = platform::ProceduralTextures::Noise(128, 0x70dd1e5u, 5, {0, 0, 0, 1}, {1, 1, 1, 1});
+            t->filterMode = platform::FilterMode::Bilinear;
+            return t;
+        }();
         road->SetTexture("_PuddleMask", puddles);
         road->SetFloat("_PuddleScale", 18.0f);
         road->SetFloat("_Wetness", 0.42f);

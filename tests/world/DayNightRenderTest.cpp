@@ -201,12 +201,17 @@ TEST_F(CityView, TheNightCityTakesItsBakedLampLightAndTheDayItsShadeWithoutAnoth
     Shoot(0.03f, "city-dusk-baked");  // just past the turn: the lamps' pools in the last light
     const Frame night = Shoot(0.25f, "city-midnight-baked");
     EXPECT_EQ(lerper->lightmap, 1.0f) << "the turn to night set the night scenario";
-    const int nightCalls = platform::RenderStats::LastFrame().drawCalls;
+    // The car's probe draws a face on some frames only: its calls are left out of the comparison.
+    auto callsWithoutProbe = [] {
+        const platform::RenderStats& stats = platform::RenderStats::LastFrame();
+        return stats.drawCalls - stats.probeDrawCalls;
+    };
+    const int nightCalls = callsWithoutProbe();
     // The same midnight with the day's bake: the lamps' pools go, and nothing else changes.
     lerper->lightmap = 0.0f;
     for (int i = 0; i < 2; ++i) runtime->Frame();
     const Frame unbaked = Read("");
-    EXPECT_EQ(platform::RenderStats::LastFrame().drawCalls, nightCalls);
+    EXPECT_EQ(callsWithoutProbe(), nightCalls);
     const float road = night.Brightness(0.2f, 0.7f, 0.8f, 1.0f), dark = unbaked.Brightness(0.2f, 0.7f, 0.8f, 1.0f);
     std::cout << "[ road at midnight " << dark << " -> " << road << " with the lamps' baked light ]\n";
     EXPECT_GT(road, 1.4f * dark);
