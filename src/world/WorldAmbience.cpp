@@ -51,6 +51,8 @@ std::optional<platform::EventToken> loadedToken;
 constexpr DeviceRating kBreakablesFrom = DeviceRating::Low;
 /// The lowest quality that shows the roof details.
 constexpr DeviceRating kRoofDetailsFrom = DeviceRating::High;
+/// The lowest quality that draws reflection probes (below it, surfaces reflect the sky alone).
+constexpr DeviceRating kProbesFrom = DeviceRating::Low;
 std::vector<DayNightController::CycleSceneValues> ramps;
 /// How far the car's reflections see (m).
 constexpr float kCarProbeReach = 60.0f;
@@ -73,6 +75,7 @@ platform::ReflectionProbe* AddReflectionProbe(platform::SceneObject& parent, con
     probe->ignoreHierarchy = platform::Ref<platform::SceneObject>(&ignore);
     probe->cullingMask = ~((1u << MapSceneLayers::kTriggers) | (1u << MapSceneLayers::kPickups));
     o->AddComponent<ReflectionProbeUpdater>();
+    o->AddComponent<DisableIfQuality>()->minRating = kProbesFrom;
     return probe;
 }
 

@@ -250,7 +250,7 @@ TEST_F(CityView, EachQualityLevelDrawsMoreThanTheOneBelowAndShadowsStartAtMedium
                   << stats.shadowDrawCalls << " shadow, " << reflection << " wet-road mirror, " << probe
                   << " probe refresh), " << stats.triangles << " triangles ]\n";
         EXPECT_EQ(reflection > 0, level > 0) << "the mirror is off at VeryLow only";
-        EXPECT_GT(probe, 0);
+        EXPECT_EQ(probe > 0, level > 0) << "the car's probe is off at VeryLow only";
     }
     for (std::size_t i = 1; i < drawCalls.size(); ++i) EXPECT_GT(drawCalls[i], drawCalls[i - 1]) << "level " << i;
     EXPECT_EQ(shadowPass, (std::vector<bool>{false, false, true, true}));
