@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "DemoScenes.h"
+#include "GameSetup.h"
 #include "LaunchOptions.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/backend/headless/ScenarioRunner.h"
@@ -19,27 +20,11 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Values.h"
-#include "data/CatalogueFiles.h"
 #include "data/GameDataFault.h"
 #include "data/SaveData.h"
 #include "data/SaveNotices.h"
-#include "data/ScriptValues.h"
-#include "data/ZBRemoteConfigData.h"
-#include "events/EventsScene.h"
 #include "game/CoreScene.h"
-#include "game/DeviceRatingRules.h"
-#include "vehicle/CarTemplate.h"
-#include "vehicle/TestTrack.h"
-#include "world/WorldAmbience.h"
-#include "platform/audio/AudioMixer.h"
-#include "platform/physics/Physics.h"
 #include "platform/prefs/Prefs.h"
-#include "platform/render/RenderStats.h"
-#include "platform/services/AdvertService.h"
-#include "platform/services/ConsentService.h"
-#include "platform/services/RemoteConfigService.h"
-#include "platform/services/Services.h"
-#include "platform/ui/Interface.h"
 
 // Sanitizer builds only read this. Up to GCC 13 the runtime's dynamic-TLS interceptor takes a
 // heap block that happens to sit at a certain page offset for an old glibc's TLS header, and the
@@ -49,6 +34,10 @@ extern "C" const char* __asan_default_options();
 extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }
 
 namespace {
+
+using torvalo::InstallGame;
+using torvalo::LoadCatalogue;
+using torvalo::WireEngine;
 
 constexpr int kExitBadUsage = 2;
 constexpr int kExitDataFolder = 3;
@@ -71,73 +60,6 @@ std::unique_ptr<platform::Backend> CreateBackend(const torvalo::LaunchOptions& o
     auto backend = platform::SdlBackend::Create(sdl, error);
     if (!backend && error != platform::SdlBackend::kNoDisplay) error = "cannot start the renderer: " + error;
     return backend;
-}
-
-/// Connects the engine's services to this run: data folder, saved consent, script names.
-void WireEngine(const torvalo::LaunchOptions& options, const std::filesystem::path& dataDir) {
-    platform::RegisterRuntimeValues();
-    platform::ui::Interface::Install();
-    platform::RegisterServiceValues();
-    platform::AudioMixer::Instance();
-    platform::AudioMixer::RegisterValues();
-    platform::RenderStats::RegisterValues();
-    platform::Physics::RegisterValues();
-    platform::ServicesSetDataFolder(dataDir);
-    if (!options.remoteConfig.empty()) platform::RemoteConfigService::SetOverridesFile(options.remoteConfig);
-    platform::ConsentService::SetStore(
-        [](const std::string& key) -> std::optional<std::string> {
-            if (!platform::Prefs::HasKey(key)) return std::nullopt;
-            return platform::Prefs::GetString(key);
-        },
-        [](const std::string& key, const std::string& value) { platform::Prefs::SetString(key, value); });
-    platform::ConsentService::SetSimulatedLocation(*platform::ConsentService::ParseLocation(options.region));
-    platform::AdvertService::SetMode(*platform::AdvertService::ParseMode(options.adverts));
-    torvalo::ZBRemoteConfigData::CreateRemoteConfigService();
-    torvalo::data::RegisterScriptValues();
-    if (options.memoryMb) torvalo::DeviceRatingRules::SetSystemMemoryMb(*options.memoryMb);
-    torvalo::CoreScene::RegisterScriptValues();
-    if (options.screenshotKeys) torvalo::CoreScene::screenshotFolder = dataDir / "Screenshots";
-}
-
-/// Reads the vehicle catalogue and the rim list into an object that lives for the whole run.
-/// A bad file is one clear error and the game does not start half-stocked.
-bool LoadCatalogue(std::string& error) {
-    try {
-        auto vehicles = torvalo::CatalogueFiles::LoadVehicles();
-        auto rims = torvalo::CatalogueFiles::LoadRims();
-        // Every catalogue car must be drivable, the starter car first of all.
-        std::vector<torvalo::VehicleIds::Ids> cars;
-        for (const auto& record : vehicles.records) cars.push_back(record.vehicleId);
-        if (auto fault = torvalo::vehicle::CarTemplate::CheckOwnTemplates(cars)) {
-            error = *fault;
-            return false;
-        }
-        platform::SceneObject* catalogue = platform::SceneObject::Create("Catalogue");
-        platform::Scenes::DontDestroyOnLoad(catalogue);
-        catalogue->AddComponent<torvalo::VehicleData>(std::move(vehicles.records), std::move(vehicles.eventCarMat));
-        catalogue->AddComponent<torvalo::RimData>(std::move(rims));
-        return true;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
-}
-
-/// Registers every scene and installs what attaches to them, and with them every name scripts
-/// can use, without loading anything (--list-names shows what this registers). False with the
-/// reason when one of the game's data files is damaged.
-bool InstallGame(std::string& error) {
-    torvalo::RegisterDemoScenes();
-    torvalo::vehicle::RegisterTestTrack();
-    torvalo::CoreScene::RegisterScenes();
-    try {
-        torvalo::WorldAmbience::Install();
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
-    torvalo::EventsScene::Install();
-    return true;
 }
 
 /// --list-names: every value (families as PREFIX*) and action a script can use, one a line,

@@ -12,12 +12,26 @@ ImageStore& Store() {
     static ImageStore store;
     return store;
 }
+
+std::function<void(DrawList2D&)>& PendingFill() {
+    static std::function<void(DrawList2D&)> fill;
+    return fill;
+}
 }  // namespace
 
 DrawList2D& DrawList2D::Current() {
     static DrawList2D list;
+    if (auto& pending = PendingFill()) {
+        auto fill = std::move(pending);
+        pending = nullptr;
+        fill(list);
+    }
     return list;
 }
+
+void DrawList2D::FillWhenRead(std::function<void(DrawList2D&)> fill) { PendingFill() = std::move(fill); }
+
+void DrawList2D::CancelFill() { PendingFill() = nullptr; }
 
 std::uint32_t Images2D::Add(std::shared_ptr<Image2D> image) {
     const std::uint32_t id = Store().next++;

@@ -2,6 +2,7 @@
 // The interface layer's triangles for one frame, handed from the interface toolkit (which fills
 // it) to the renderer (which draws it over the 3D scene). Screen pixels, origin top left.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,8 +33,13 @@ struct DrawList2D {
         indices.clear();
         commands.clear();
     }
-    /// The list drawn this frame.
+    /// The list drawn this frame; filled first when its filling was put off (FillWhenRead).
     static DrawList2D& Current();
+    /// On a frame nobody draws, the interface leaves the list to be filled by `fill` when it is
+    /// next read, instead of laying it out every frame; a later call replaces the earlier one.
+    static void FillWhenRead(std::function<void(DrawList2D&)> fill);
+    /// Drops a fill put off (a frame that fills the list at once).
+    static void CancelFill();
 };
 
 /// An RGBA8 image the interface draws with (font atlas, generated sprites).

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Automation.h"
+#include "platform/core/Backend.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
@@ -131,6 +132,21 @@ void VisitAll(Transform& t, const std::function<void(SceneObject&)>& visit) {
     for (Transform* child : t.children()) VisitAll(*child, visit);
 }
 
+/// The interface's triangles as the objects stand now, in drawing order.
+void FillDrawList(DrawList2D& list) {
+    FontAtlas& atlas = FontAtlas::Instance();
+    InterfaceTree tree;
+    tree.Build();
+    // A glyph atlas that had to start over mid-frame leaves earlier glyphs stale: draw once more.
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::uint64_t generation = atlas.generation();
+        list.Clear();
+        tree.Draw(list);
+        if (atlas.generation() == generation) break;
+    }
+    atlas.Flush();
+}
+
 }  // namespace
 
 void Interface::Install() {
@@ -170,18 +186,13 @@ void Interface::Frame() {
     WorldLabel::PlaceAll();
     LayoutGroup::ArrangeAll();
 
-    DrawList2D& list = DrawList2D::Current();
-    FontAtlas& atlas = FontAtlas::Instance();
-    InterfaceTree tree;
-    tree.Build();
-    // A glyph atlas that had to start over mid-frame leaves earlier glyphs stale: draw once more.
-    for (int pass = 0; pass < 2; ++pass) {
-        const std::uint64_t generation = atlas.generation();
-        list.Clear();
-        tree.Draw(list);
-        if (atlas.generation() == generation) break;
+    // Without a renderer nothing draws the list: it is laid out only when something reads it.
+    if (Runtime::Exists() && !Runtime::Instance().backend().CanRender()) {
+        DrawList2D::FillWhenRead(FillDrawList);
+        return;
     }
-    atlas.Flush();
+    DrawList2D::CancelFill();
+    FillDrawList(DrawList2D::Current());
 }
 
 Graphic* Interface::Raycast(Vec2 screen) {

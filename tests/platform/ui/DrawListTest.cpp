@@ -5,13 +5,17 @@
 #include <algorithm>
 
 #include "UiFixture.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/DrawList2D.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Sprites.h"
+#include "platform/ui/Text.h"
 
 using namespace platform;
 using namespace platform::ui;
@@ -209,3 +213,50 @@ TEST_F(DrawListTest, ShadowsDrawFirstOffsetBelow) {
 }
 
 }  // namespace
+
+// Without a renderer the interface lays its list out only when the list is read; what is read then
+// is the list a drawn frame makes, vertex for vertex, while a panel fades and a caption counts up.
+TEST(DrawListFilling, AListLaidOutWhenReadMatchesTheOneADrawnFrameMakes) {
+    struct DrawingBackend : HeadlessBackend {
+        bool CanRender() const override { return true; }
+    };
+    const auto run = [](HeadlessBackend& backend) {
+        std::vector<DrawList2D> frames;
+        Runtime runtime(backend);
+        Screen::SetSize(1920, 1080);
+        Screen::SetSafeArea({0, 0, 1920, 1080});
+        Canvas* canvas = Build::Canvas("Canvas");
+        RectTransform* panel = Build::Panel(*canvas, "panel", Place::Centre({600, 300}));
+        auto* group = panel->sceneObject().AddComponent<CanvasGroup>();
+        Text* caption = Build::Caption(*panel, "count", "0", Place::Centre({400, 80}), 48);
+        Build::Button(*panel, "go", "Go", Place::Centre({200, 80}, {0, 100}));
+        Build::Image(*canvas, "corner", Place::TopLeft({10, 10}, {64, 64}), {}, Vec4(0, 1, 0, 1));
+        for (int i = 0; i < 5; ++i) {
+            group->alpha = 1.0f - 0.15f * float(i);
+            caption->SetText(std::to_string(i * 111));
+            runtime.Frame();
+            frames.push_back(DrawList2D::Current());
+        }
+        return frames;
+    };
+    HeadlessBackend headless;
+    DrawingBackend drawing;
+    const std::vector<DrawList2D> later = run(headless), drawn = run(drawing);
+    ASSERT_EQ(later.size(), drawn.size());
+    for (std::size_t f = 0; f < drawn.size(); ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        ASSERT_FALSE(drawn[f].vertices.empty());
+        ASSERT_EQ(later[f].vertices.size(), drawn[f].vertices.size());
+        for (std::size_t v = 0; v < drawn[f].vertices.size(); ++v) {
+            EXPECT_EQ(later[f].vertices[v].position, drawn[f].vertices[v].position);
+            EXPECT_EQ(later[f].vertices[v].uv, drawn[f].vertices[v].uv);
+            EXPECT_EQ(later[f].vertices[v].color, drawn[f].vertices[v].color);
+        }
+        EXPECT_EQ(later[f].indices, drawn[f].indices);
+        ASSERT_EQ(later[f].commands.size(), drawn[f].commands.size());
+        for (std::size_t c = 0; c < drawn[f].commands.size(); ++c) {
+            EXPECT_EQ(later[f].commands[c].image, drawn[f].commands[c].image);
+            EXPECT_EQ(later[f].commands[c].indexCount, drawn[f].commands[c].indexCount);
+        }
+    }
+}
