@@ -6,11 +6,16 @@
 // included). Reports the traffic cars driving (mean, fewest, most: a run that timed an empty city
 // says so), the player's mean speed and the coins collected on the way. Time it on one core
 // (taskset -c 0) to compare with the budgets.
+// BM_BootAndMapSwitches: the boot into the city, then a switch to every other map and back to
+// the city, each frame's work timed (the loading panels' designed waits are game time, which
+// the headless clock does not wait for). Reports each stage's longest frame and all its frames'
+// work (ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "support/FrameStats.h"
@@ -71,7 +76,56 @@ void BM_CityDrive(benchmark::State& state) {
     if (most == 0.0) state.SkipWithError("no traffic car drove during the run");
 }
 
+/// Runs frames until the map is on and the loading and transition panels, shown meanwhile, are gone
+/// (at most a minute of game time); the longest frame and the sum of the frames' work (ms).
+/// Throws when the map never shows.
+std::pair<double, double> FramesUntilShown(bench_support::GameRun& game, const std::string& map) {
+    double longest = 0.0, sum = 0.0;
+    bool panel = false;
+    for (int i = 0; i < 60 * 60; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        game.runtime().Frame();
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        longest = std::max(longest, ms);
+        sum += ms;
+        const bool shown = platform::Values::Get("LoadingPanel.showing") == "true" ||
+                           platform::Values::Get("LevelTransitionPanel.isVisible") == "true";
+        panel = panel || shown;
+        if (panel && !shown && platform::Values::Get("CoreMap.currentMap") == map) return {longest, sum};
+    }
+    throw std::runtime_error(map + " did not show within a minute");
+}
+
+void BM_BootAndMapSwitches(benchmark::State& state) {
+    for (auto _ : state) {
+        try {
+            bench_support::GameRun game(kSeed, "");
+            std::string reason;
+            platform::Values::Set("TempData.withTraffic", "true", reason);
+            platform::Values::Set("SaveData.Coins", "1000000", reason);  // every map affordable
+            const auto [bootMax, bootWork] = FramesUntilShown(game, "City");
+            state.counters["boot_max_ms"] = bootMax;
+            state.counters["boot_work_ms"] = bootWork;
+            double worst = 0.0;
+            for (const std::string map : {"Offroad", "Industrial", "Garage", "City"}) {
+                if (!platform::Actions::Call("CoreMap.SwitchMap", {map}, reason).value_or(false))
+                    throw std::runtime_error("CoreMap.SwitchMap " + map + ": " + reason);
+                const auto [longest, work] = FramesUntilShown(game, map);
+                state.counters[map + "_max_ms"] = longest;
+                state.counters[map + "_work_ms"] = work;
+                worst = std::max(worst, longest);
+            }
+            state.counters["switch_max_ms"] = worst;
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+    }
+}
+
 }  // namespace
 
+// The game boots once a process: run one case at a time (--benchmark_filter).
+BENCHMARK(BM_BootAndMapSwitches)->Unit(benchmark::kMillisecond)->Iterations(1);
 // Two minutes of game time.
 BENCHMARK(BM_CityDrive)->Unit(benchmark::kMicrosecond)->Iterations(bench_support::RunLength(60 * 120));

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/prefs/Prefs.h"
+#include "support/RunLength.h"
 #include "support/StoreBench.h"
 
 namespace {
@@ -72,3 +74,33 @@ void BM_PrefsGetInt(benchmark::State& state) {
 BENCHMARK(BM_PrefsGetInt);
 
 }  // namespace
+
+// A long session: the game's writes come in bursts (a save of a few keys) between frames, here 16
+// writes every 4 ms, some thousand times more often than a drive writes. Past a few thousand
+// frames of log the copy into the file runs in the background; max_us is the worst stall a write
+// met, copies included, and background_copies how many copies ran meanwhile.
+void BM_PrefsLongSession(benchmark::State& state) {
+    TempStore store;
+    const std::vector<std::string> keys = Keys();
+    const long copiesBefore = Prefs::BackgroundCheckpoints();
+    std::vector<double> micros;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        if (++i % 16 == 0) {
+            state.PauseTiming();
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+            state.ResumeTiming();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        Prefs::SetInt(keys[i % keys.size()], int(i));
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    Prefs::WaitForBackgroundCheckpoint();
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters["max_us"] = micros.back();
+    state.counters["over_2ms"] = double(micros.end() - std::upper_bound(micros.begin(), micros.end(), 2000.0));
+    state.counters["background_copies"] = double(Prefs::BackgroundCheckpoints() - copiesBefore);
+}
+BENCHMARK(BM_PrefsLongSession)->Unit(benchmark::kMicrosecond)->Iterations(bench_support::RunLength(12000, 200));

@@ -1,6 +1,7 @@
 #pragma once
 // The whole game on the headless runtime, booted as the program boots it (data folder, catalogue,
 // every scene), on a fresh temporary data folder, for the benchmarks that time the game's frames.
+// Once a process, as the program boots once.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "GameSetup.h"
+#include "support/RunLength.h"
 #include "data/SaveData.h"
 #include "game/CoreScene.h"
 #include "platform/backend/headless/HeadlessBackend.h"
@@ -27,8 +29,12 @@ namespace bench_support {
 
 class GameRun {
 public:
-    /// Boots the game with the given seed and plays script (scenario commands) before returning.
+    /// Boots the game with the given seed and plays script (scenario commands, none when empty).
     GameRun(std::uint64_t seed, const std::string& script) {
+        // The game keeps state for the whole process (the current map, the scenes it registered).
+        static bool booted = false;
+        if (booted) throw std::runtime_error("the game boots once a process: pick one case with --benchmark_filter");
+        booted = true;
         std::string pattern = (std::filesystem::temp_directory_path() / "torvalo-bench-game-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
         dir_ = pattern;
@@ -42,10 +48,7 @@ public:
         torvalo::WireEngine(options, dir_);
         if (!torvalo::LoadCatalogue(error) || !torvalo::InstallGame(error)) throw std::runtime_error(error);
         torvalo::CoreScene::Boot();
-        std::ostringstream out, err;
-        platform::ScenarioRunner runner(*runtime_, out, err);
-        if (runner.RunText(script, "bench") != platform::ScenarioResult::Passed)
-            throw std::runtime_error("the benchmark's opening script failed: " + err.str());
+        if (!script.empty()) Play(script);
     }
     ~GameRun() {
         runtime_.reset();
@@ -59,6 +62,14 @@ public:
 
     platform::Runtime& runtime() { return *runtime_; }
 
+    /// Plays scenario commands; throws when they fail.
+    void Play(const std::string& script) {
+        std::ostringstream out, err;
+        platform::ScenarioRunner runner(*runtime_, out, err);
+        if (runner.RunText(script, "bench") != platform::ScenarioResult::Passed)
+            throw std::runtime_error("the benchmark's script failed: " + err.str());
+    }
+
     /// A script value read as a number (0 when unknown or not a number).
     static double Number(const char* name) {
         const std::optional<std::string> text = platform::Values::Get(name);
@@ -71,12 +82,5 @@ private:
     platform::HeadlessBackend backend_;
     std::unique_ptr<platform::Runtime> runtime_;
 };
-
-/// A run's length: full unless TORVALO_BENCH_SHORT is set (the tests' once-through run), which
-/// takes a hundredth of it, at least `least`.
-inline int RunLength(int full, int least = 60) {
-    if (!std::getenv("TORVALO_BENCH_SHORT")) return full;
-    return std::max(least, full / 100);
-}
 
 }  // namespace bench_support

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/prefs/Checkpointer.h"
 
 namespace platform {
 namespace {
@@ -31,8 +32,12 @@ constexpr const char* kLockName = "torvalo.lock";
 constexpr std::int32_t kApplicationId = 0x54525650;  // "TRVP" in the file header
 constexpr int kLayoutVersion = 1;                    // PRAGMA user_version
 constexpr int kBusyTimeoutMs = 100;
-// Checkpoints are left to Save() and Close() so that none stalls a frame; this only bounds the
-// log of a very long session that never loses focus (about 16 MiB at 4 KiB pages).
+// Checkpoints are left to Save() and Close() so that none stalls a frame; past this many frames a
+// very long session that never loses focus checkpoints on the background thread (about 8 MiB of
+// log at 4 KiB pages)...
+constexpr int kBackgroundFrames = 2048;
+// ... and only a log still this long (writes so fast that the background never catches up) is
+// checkpointed on the caller's thread: about 16 MiB at most.
 constexpr int kWalFrameCap = 4096;
 
 // Stored verbatim in the file and compared on open: changing it needs a new kLayoutVersion and
@@ -137,6 +142,7 @@ struct Store {
     std::function<void(const std::string&)> failureObserver;
     fs::path movedAside;
     std::string damage;
+    prefs::Checkpointer checkpointer;
 };
 
 Store& S() {
@@ -556,12 +562,12 @@ bool Exec(Statement& stmt) {
 
 void AfterCommit(Store& s) {
     if (s.observer) s.observer();
-    if (s.walFrames >= kWalFrameCap && s.db) {
-        int frames = 0, copied = 0;
-        if (sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) ==
-            SQLITE_OK)
-            s.walFrames = 0;
-    }
+    if (s.walFrames < kBackgroundFrames || !s.db) return;
+    if (s.walFrames < kWalFrameCap && s.checkpointer.Request(s.file)) return;
+    s.checkpointer.WaitIdle();
+    int frames = 0, copied = 0;
+    if (sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) == SQLITE_OK)
+        s.walFrames = 0;
 }
 
 /// A write did not reach the file: one log line when saving starts failing, and the failure
@@ -754,6 +760,7 @@ void Write(std::string_view action, std::string_view keyView, Change change, boo
 }
 
 void Checkpoint(Store& s, const char* when) {
+    s.checkpointer.WaitIdle();
     int frames = 0, copied = 0;
     const int rc = sqlite3_wal_checkpoint_v2(s.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &frames, &copied);
     if (rc != SQLITE_OK) {
@@ -873,6 +880,7 @@ bool Prefs::Close() {
     if (!saved)
         Log::Error("prefs: " + std::to_string(s.unsaved.keys.size() + (s.unsaved.clearAll ? 1 : 0)) +
                    " changes could not be saved to " + s.file.string() + " and are lost: " + s.failure);
+    s.checkpointer.Stop();
     Checkpoint(s, "on close");
     for (Statement* stmt : {&s.upsert, &s.remove, &s.removeAll, &s.selectAll, &s.begin, &s.commit,
                             &s.rollback, &s.savepoint, &s.release, &s.rollbackTo})
@@ -979,6 +987,14 @@ void Prefs::Save() {
     }
     SaveUnsaved(s);
     Checkpoint(s, "on save");
+}
+
+void Prefs::WaitForBackgroundCheckpoint() {
+    S().checkpointer.WaitIdle();
+}
+
+long Prefs::BackgroundCheckpoints() {
+    return S().checkpointer.finished();
 }
 
 bool Prefs::HasUnsavedChanges() {

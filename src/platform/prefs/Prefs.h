@@ -4,7 +4,7 @@
 // open; reads come from an in-memory copy loaded when the store opens. A write the file refuses
 // (a full disk, a file made read-only) stays in that copy and is tried again, together with every
 // later change, at the next write, at Save and at Close.
-// Main thread only.
+// Main thread only (a long session's log is checkpointed on a thread of the store's own).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -61,6 +61,12 @@ struct Prefs {
     /// Copies the write-ahead log into the file and syncs it (when the game loses focus); inside a
     /// Batch, once the outermost one has ended.
     static void Save();
+
+    /// A long session's log is copied into the file on a background thread, so that no write
+    /// waits for the copy's sync. This waits until that thread has nothing to do.
+    static void WaitForBackgroundCheckpoint();
+    /// The checkpoints the background thread has finished since the program started.
+    static long BackgroundCheckpoints();
 
     /// True while changes are kept in memory only, because the file refused them.
     static bool HasUnsavedChanges();

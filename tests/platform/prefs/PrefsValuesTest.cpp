@@ -280,6 +280,38 @@ TEST_F(PrefsValues, LogOfALongSessionStaysBounded) {
     EXPECT_EQ(Prefs::GetInt("distance"), 9999);
 }
 
+// Past a few thousand frames of log the copy into the file runs on the store's own thread: the
+// log starts over once that copy has caught up, where it would otherwise keep growing, and a
+// process killed while a copy runs finds every committed write at the next open.
+TEST_F(PrefsValues, LongSessionLogIsCopiedInTheBackgroundAndSurvivesAKill) {
+    const std::filesystem::path wal = File().string() + "-wal";
+    const long before = Prefs::BackgroundCheckpoints();
+    for (int i = 0; i < 2100; ++i) Prefs::SetInt("distance", i);
+    Prefs::WaitForBackgroundCheckpoint();
+    EXPECT_GT(Prefs::BackgroundCheckpoints(), before);
+    const auto size = std::filesystem::file_size(wal);
+    for (int i = 0; i < 1000; ++i) Prefs::SetInt("distance", 2100 + i);
+    EXPECT_EQ(std::filesystem::file_size(wal), size) << "the log grew instead of starting over";
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("distance"), 3099);
+
+    TempDir killed;
+    const int status = RunChild([&] {
+        std::string error;
+        if (!Prefs::Open(killed.Path(), &error)) return 2;
+        for (int i = 0; i < 2100; ++i) Prefs::SetInt("k" + std::to_string(i), i);
+        std::raise(SIGKILL);
+        return 3;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    Prefs::Close();
+    std::string error;
+    ASSERT_TRUE(Prefs::Open(killed.Path(), &error)) << error;
+    int found = 0;
+    for (int i = 0; i < 2100; ++i) found += Prefs::GetInt("k" + std::to_string(i), -1) == i;
+    EXPECT_EQ(found, 2100);
+}
+
 // The layout other tools and later versions rely on (see docs/save-format.md).
 TEST_F(PrefsValues, FileHoldsTypedRowsInWriteAheadMode) {
     Prefs::SetInt("i", -5);
