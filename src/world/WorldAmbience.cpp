@@ -66,6 +66,9 @@ platform::ReflectionProbe* AddReflectionProbe(platform::SceneObject& parent, con
     if (platform::Transform* had = parent.transform().Find("ReflectionProbe"))
         return had->sceneObject().GetComponent<platform::ReflectionProbe>();
     platform::SceneObject* o = platform::SceneObject::Create("ReflectionProbe", &parent.transform());
+    // Built switched off: the quality rule must hold its rating before it first looks at the
+    // quality, or a probe made in a live scene would start drawing at a level that shows none.
+    o->SetActive(false);
     o->transform().SetLocalPosition(at);
     auto* probe = o->AddComponent<platform::ReflectionProbe>();
     probe->resolution = 64;
@@ -74,8 +77,10 @@ platform::ReflectionProbe* AddReflectionProbe(platform::SceneObject& parent, con
     probe->size = Vec3(30.0f);
     probe->ignoreHierarchy = platform::Ref<platform::SceneObject>(&ignore);
     probe->cullingMask = ~((1u << MapSceneLayers::kTriggers) | (1u << MapSceneLayers::kPickups));
-    o->AddComponent<ReflectionProbeUpdater>();
+    // The quality rule wakes before the updater, so a probe at a level that shows none asks for nothing.
     o->AddComponent<DisableIfQuality>()->minRating = kProbesFrom;
+    o->AddComponent<ReflectionProbeUpdater>();
+    o->SetActive(true);
     return probe;
 }
 

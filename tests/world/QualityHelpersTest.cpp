@@ -36,6 +36,7 @@
 #include "world/ShadowToggle.h"
 #include "world/ToggleObjectFromTime.h"
 #include "world/UIViewportCuller.h"
+#include "world/WorldAmbience.h"
 
 namespace torvalo::test {
 namespace {
@@ -362,6 +363,20 @@ TEST_F(WorldHelpersTest, TheProbeUpdaterAsksForARefreshEverySecondWhileEnabled) 
     SceneObject::Create("Bare")->AddComponent<ReflectionProbeUpdater>();
     RunFor(1.5);
     EXPECT_EQ(probe->requests(), 4u + 2u) << "at once when enabled with it, then a second later";
+}
+
+TEST_F(WorldHelpersTest, ACarProbeMadeInALiveSceneFollowsTheQualityFromItsFirstFrame) {
+    struct Case { DeviceRating rating; bool draws; };
+    for (const Case& c : {Case{DeviceRating::VeryLow, false}, Case{DeviceRating::Low, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.rating));
+        TempData::SetDeviceRating(c.rating);
+        SceneObject* car = SceneObject::Create("Car");
+        platform::ReflectionProbe* probe = WorldAmbience::AddCarProbe(*car);
+        ASSERT_NE(probe, nullptr);
+        EXPECT_EQ(probe->sceneObject().activeInHierarchy(), c.draws);
+        RunFor(1.5);
+        EXPECT_EQ(probe->requests(), c.draws ? 2u : 0u);
+    }
 }
 
 TEST_F(WorldHelpersTest, TheStripShowsOnlyTheCardsInsideItsViewport) {
