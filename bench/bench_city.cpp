@@ -7,10 +7,12 @@
 // says so), the player's mean speed and the coins collected on the way. Time it on one core
 // (taskset -c 0) to compare with the budgets.
 // BM_BootAndMapSwitches: the boot into the city, then a switch to every other map and back to
-// the city, each frame's work timed (the loading panels' designed waits are game time, which
-// the headless clock does not wait for). Reports each stage's longest frame and all its frames'
-// work (ms).
+// the city, each frame's work timed as the main thread's CPU time (the loading panels' designed
+// waits are game time, which the headless clock does not wait for, and work handed to other
+// threads meanwhile is not the main thread's). Reports each stage's longest frame and all its
+// frames' work (ms), and its longest frame in wall time.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -76,22 +78,38 @@ void BM_CityDrive(benchmark::State& state) {
     if (most == 0.0) state.SkipWithError("no traffic car drove during the run");
 }
 
+/// The calling thread's CPU time (ms).
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+/// What a stage of loading cost the main thread: its longest frame and the sum of its frames, in
+/// CPU time of the main thread (ms), and its longest frame in wall time (ms), which also holds
+/// waits for work done on other threads.
+struct Stage {
+    double longest = 0.0, work = 0.0, longestWall = 0.0;
+};
+
 /// Runs frames until the map is on and the loading and transition panels, shown meanwhile, are gone
-/// (at most a minute of game time); the longest frame and the sum of the frames' work (ms).
-/// Throws when the map never shows.
-std::pair<double, double> FramesUntilShown(bench_support::GameRun& game, const std::string& map) {
-    double longest = 0.0, sum = 0.0;
+/// (at most a minute of game time). Throws when the map never shows.
+Stage FramesUntilShown(bench_support::GameRun& game, const std::string& map) {
+    Stage stage;
     bool panel = false;
     for (int i = 0; i < 60 * 60; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double cpu0 = ThreadCpuMs();
         game.runtime().Frame();
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        longest = std::max(longest, ms);
-        sum += ms;
+        const double cpu = ThreadCpuMs() - cpu0;
+        stage.longestWall = std::max(stage.longestWall,
+                                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        stage.longest = std::max(stage.longest, cpu);
+        stage.work += cpu;
         const bool shown = platform::Values::Get("LoadingPanel.showing") == "true" ||
                            platform::Values::Get("LevelTransitionPanel.isVisible") == "true";
         panel = panel || shown;
-        if (panel && !shown && platform::Values::Get("CoreMap.currentMap") == map) return {longest, sum};
+        if (panel && !shown && platform::Values::Get("CoreMap.currentMap") == map) return stage;
     }
     throw std::runtime_error(map + " did not show within a minute");
 }
@@ -103,17 +121,19 @@ void BM_BootAndMapSwitches(benchmark::State& state) {
             std::string reason;
             platform::Values::Set("TempData.withTraffic", "true", reason);
             platform::Values::Set("SaveData.Coins", "1000000", reason);  // every map affordable
-            const auto [bootMax, bootWork] = FramesUntilShown(game, "City");
-            state.counters["boot_max_ms"] = bootMax;
-            state.counters["boot_work_ms"] = bootWork;
+            const Stage boot = FramesUntilShown(game, "City");
+            state.counters["boot_max_ms"] = boot.longest;
+            state.counters["boot_work_ms"] = boot.work;
+            state.counters["boot_max_wall_ms"] = boot.longestWall;
             double worst = 0.0;
             for (const std::string map : {"Offroad", "Industrial", "Garage", "City"}) {
                 if (!platform::Actions::Call("CoreMap.SwitchMap", {map}, reason).value_or(false))
                     throw std::runtime_error("CoreMap.SwitchMap " + map + ": " + reason);
-                const auto [longest, work] = FramesUntilShown(game, map);
-                state.counters[map + "_max_ms"] = longest;
-                state.counters[map + "_work_ms"] = work;
-                worst = std::max(worst, longest);
+                const Stage stage = FramesUntilShown(game, map);
+                state.counters[map + "_max_ms"] = stage.longest;
+                state.counters[map + "_work_ms"] = stage.work;
+                state.counters[map + "_max_wall_ms"] = stage.longestWall;
+                worst = std::max(worst, stage.longest);
             }
             state.counters["switch_max_ms"] = worst;
         } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include "game/PreloaderController.h"
 #include "game/WorldController.h"
 #include "garage/GarageMenus.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -150,6 +151,9 @@ void CoreScene::RegisterScriptValues() {
 }
 
 void CoreScene::Boot() {
+    // The game's sounds take the longest of the start-up's work: they are synthesised on a thread
+    // of their own while the preloader shows, instead of in the frame that builds the core scene.
+    platform::ClipLibrary::PrepareStandard();
     CreateLoadingPanels();
     platform::Scenes::LoadAdditive(PreloaderController::kSceneAddress);
 }

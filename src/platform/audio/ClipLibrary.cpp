@@ -1,5 +1,9 @@
 #include "platform/audio/ClipLibrary.h"
 
+#include <future>
+#include <mutex>
+#include <system_error>
+
 #include "platform/audio/ClipSynth.h"
 #include "platform/core/Log.h"
 
@@ -25,9 +29,44 @@ std::vector<std::string> ClipLibrary::Names() const {
     return names;
 }
 
+namespace {
+
+ClipLibrary MakeStandard() { return ClipSynth(ClipSynth::kGameSeed).BuildLibrary(); }
+
+struct Preparing {
+    std::mutex mutex;
+    std::future<ClipLibrary> library;  ///< valid while a thread makes the library
+    bool made = false;
+};
+
+Preparing& P() {
+    static Preparing preparing;
+    return preparing;
+}
+
+}  // namespace
+
 const ClipLibrary& ClipLibrary::Standard() {
-    static const ClipLibrary library = ClipSynth(ClipSynth::kGameSeed).BuildLibrary();
+    static const ClipLibrary library = [] {
+        std::future<ClipLibrary> pending;
+        {
+            std::lock_guard lock(P().mutex);
+            P().made = true;
+            pending = std::move(P().library);
+        }
+        return pending.valid() ? pending.get() : MakeStandard();
+    }();
     return library;
+}
+
+void ClipLibrary::PrepareStandard() {
+    std::lock_guard lock(P().mutex);
+    if (P().made || P().library.valid()) return;
+    try {
+        P().library = std::async(std::launch::async, MakeStandard);
+    } catch (const std::system_error&) {
+        // No thread to spare: the first call makes the clips itself.
+    }
 }
 
 }  // namespace platform

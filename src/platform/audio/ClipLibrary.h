@@ -24,6 +24,9 @@ public:
     /// Every clip the game synthesises (names in docs/audio.md), made on the first call with the
     /// game's fixed seed and never changed after: call it once while the game starts.
     static const ClipLibrary& Standard();
+    /// Starts making Standard() on a thread of its own, so that the first call finds it made, or
+    /// waits only for the rest; nothing once started or made. The clips are the same either way.
+    static void PrepareStandard();
 
 private:
     std::map<std::string, AudioClipPtr, std::less<>> clips_;

@@ -163,6 +163,25 @@ TEST(ClipSynth, EverySoundIsItsOwn) {
         }
 }
 
+// The game starts making its library on a thread of its own at boot; what it gets is the library
+// made in place, sample for sample.
+TEST(ClipLibrary, TheLibraryMadeInTheBackgroundIsTheOneMadeInPlace) {
+    ClipLibrary::PrepareStandard();
+    ClipLibrary::PrepareStandard();  // a second start changes nothing
+    const ClipLibrary& made = ClipLibrary::Standard();
+    const ClipLibrary inPlace = ClipSynth(ClipSynth::kGameSeed).BuildLibrary();
+    ASSERT_EQ(made.Names(), inPlace.Names());
+    for (const std::string& name : inPlace.Names()) {
+        SCOPED_TRACE(name);
+        const AudioClipPtr a = made.Get(name), b = inPlace.Get(name);
+        EXPECT_EQ(a->channels(), b->channels());
+        ASSERT_EQ(a->samples().size(), b->samples().size());
+        EXPECT_TRUE(std::equal(a->samples().begin(), a->samples().end(), b->samples().begin()));
+    }
+    ClipLibrary::PrepareStandard();  // once made, nothing is made again
+    EXPECT_EQ(&ClipLibrary::Standard(), &made);
+}
+
 TEST(ClipLibrary, TheGameLibraryHoldsEveryClipByName) {
     const ClipLibrary& lib = ClipLibrary::Standard();
     EXPECT_EQ(lib.size(), ClipSynth::Recipes().size());
