@@ -6,6 +6,8 @@
 #include <functional>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -839,19 +841,63 @@ MapScene* MapScene::Build(std::shared_ptr<const MapData> map, platform::Scene& s
 
 namespace content {
 
+namespace {
+
+/// The city's map data as read from its file, kept for the run: every trip to another map comes
+/// back to the city, and its data is taken from here instead of being read again (tens of
+/// milliseconds, in the frame that starts its load). Its baked lighting is decoded again at each
+/// visit, so that its images do not stay while the player is away; the other maps are small to
+/// read and are not kept. A file changed since is read anew.
+struct ReadMap {
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+    std::shared_ptr<const MapData> map;
+};
+
+std::map<std::filesystem::path, ReadMap>& ReadMaps() {
+    static std::map<std::filesystem::path, ReadMap> maps;
+    return maps;
+}
+
+/// The file's stamp (time written, size); false when it cannot be read.
+bool Stamp(const std::filesystem::path& path, ReadMap& into) {
+    std::error_code ec;
+    into.written = std::filesystem::last_write_time(path, ec);
+    if (ec) return false;
+    into.size = std::filesystem::file_size(path, ec);
+    return !ec;
+}
+
+/// The map of that id from its file, or the city as kept from an earlier read of the same file.
+std::shared_ptr<const MapData> Read(MapId id) {
+    const auto path = platform::Assets::PathOf(MapScene::FileOf(id));
+    ReadMap stamp;
+    const bool stamped = Stamp(path, stamp);
+    if (auto it = ReadMaps().find(path);
+        stamped && it != ReadMaps().end() && it->second.written == stamp.written && it->second.size == stamp.size)
+        return it->second.map;
+    ReadMaps().erase(path);
+    const auto start = Clock::now();
+    auto map = std::make_shared<MapData>(MapLoader::LoadFile(path));
+    if (map->map != id) {
+        throw MapLoadError(path.string(), "map", "holds the " + std::string(MapIdName(map->map)) +
+                                                     " map, not " + std::string(MapIdName(id)));
+    }
+    const double parsed = std::chrono::duration<double>(Clock::now() - start).count();
+    platform::Log::Info(platform::Format("Map '{0}' read in {1:F1} ms", map->name, parsed * 1000.0));
+    if (stamped && id == MapId::City) ReadMaps()[path] = ReadMap{stamp.written, stamp.size, map};
+    return map;
+}
+
+}  // namespace
+
 void RegisterMapScenes() {
     for (MapId id : {MapId::City, MapId::Offroad, MapId::Industrial, MapId::Garage}) {
         platform::Scenes::RegisterBuilder(MapScene::Address(id), [id](platform::Scene& scene, platform::SceneLoadSteps& steps) {
-            const auto path = platform::Assets::PathOf(MapScene::FileOf(id));
-            const auto start = Clock::now();
-            std::shared_ptr<MapData> map;
+            std::shared_ptr<const MapData> map;
             std::shared_ptr<const MapLighting> lighting;
             try {
-                map = std::make_shared<MapData>(MapLoader::LoadFile(path));
-                if (map->map != id) {
-                    throw MapLoadError(path.string(), "map", "holds the " + std::string(MapIdName(map->map)) +
-                                                                 " map, not " + std::string(MapIdName(id)));
-                }
+                map = Read(id);
                 if (auto baked = MapLighting::LoadIfPresent(MapLighting::AddressFor(MapScene::FileOf(id))))
                     lighting = std::make_shared<const MapLighting>(std::move(*baked));
             } catch (const MapLoadError& e) {
@@ -859,8 +905,6 @@ void RegisterMapScenes() {
                 GameDataFault::Stop(e.what());
                 throw;
             }
-            const double parsed = std::chrono::duration<double>(Clock::now() - start).count();
-            platform::Log::Info(platform::Format("Map '{0}' read in {1:F1} ms", map->name, parsed * 1000.0));
             MapScene::Build(std::move(map), scene, steps, std::move(lighting));
         });
     }

@@ -216,6 +216,40 @@ TEST(MapSceneLoadTest, ABadMapFileFailsTheLoadNamingFileObjectAndReason) {
     platform::Assets::SetRoot(savedRoot);
 }
 
+// The city visited again is built from what its first visit read (no second read in the frame
+// that starts the load), until its file changes; the other maps are read at every visit.
+TEST(MapSceneLoadTest, TheCityVisitedAgainIsBuiltFromItsFirstReadUntilItsFileChanges) {
+    TempDir dir;
+    const auto savedRoot = platform::Assets::Root();
+    std::filesystem::create_directories(dir.Path() / "maps");
+    // The city names its traffic's car templates: they come along.
+    std::filesystem::copy(savedRoot / "cars", dir.Path() / "cars", std::filesystem::copy_options::recursive);
+    for (const char* file : {"city.json", "garage.json"})
+        std::filesystem::copy(savedRoot / "maps" / file, dir.Path() / "maps" / file);
+    platform::Assets::SetRoot(dir.Path());
+    const auto visit = [](MapId id) {
+        platform::HeadlessBackend backend;
+        platform::Runtime runtime(backend);
+        std::string error;
+        MapScene* scene = LoadMap(runtime, id, &error);
+        EXPECT_NE(scene, nullptr) << error;
+        return scene ? scene->data : nullptr;
+    };
+    const std::shared_ptr<const MapData> garage = visit(MapId::Garage);
+    ASSERT_NE(garage, nullptr);
+    EXPECT_NE(visit(MapId::Garage), garage);
+    const std::shared_ptr<const MapData> first = visit(MapId::City);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(visit(MapId::City), first);
+    std::ofstream(dir.Path() / "maps" / "city.json", std::ios::app) << "\n";
+    const std::shared_ptr<const MapData> changed = visit(MapId::City);
+    ASSERT_NE(changed, nullptr);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(changed->name, first->name);
+    EXPECT_EQ(changed->spawnPoints.size(), first->spawnPoints.size());
+    platform::Assets::SetRoot(savedRoot);
+}
+
 TEST(MapSceneRenderTest, TheCityFromAboveStaysInsideTheDrawCallBudgetAtMedium) {
     platform::SdlOptions options;
     options.offscreen = true;
