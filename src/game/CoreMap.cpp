@@ -208,22 +208,23 @@ platform::Routine CoreMap::SwitchRoutine(Maps nextMap, std::function<void()> onC
 void RegisterCoreMapValues() {
     platform::Values::Register("CoreMap.currentMap", [] { return std::string(EnumName(CoreMap::currentMap)); });
     platform::Values::Register("CoreMap.previousMap", [] { return std::string(EnumName(CoreMap::previousMap)); });
+    // An unknown map is a mistake of the script, like an unknown value name.
     platform::Actions::Register("CoreMap.SwitchMap", [](const std::vector<std::string>& args, std::string& reason) {
         if (args.size() != 1) {
             reason = "CoreMap.SwitchMap takes one map name";
-            return false;
+            return platform::ActionResult::Refused;
         }
         auto map = TryParseEnum<Maps>(args[0]);
         if (!map) {
             reason = "unknown map '" + args[0] + "'";
-            return false;
+            return platform::ActionResult::UnknownName;
         }
         if (!CoreMap::Instance) {
             reason = "no core map";
-            return false;
+            return platform::ActionResult::Refused;
         }
         CoreMap::Instance->SwitchMap(*map, {});
-        return true;
+        return platform::ActionResult::Ran;
     });
 }
 

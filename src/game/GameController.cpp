@@ -275,6 +275,8 @@ platform::Routine GameController::IStartGame(bool withTraffic) {
 
 void GameController::EndGame() {
     SaveData::WriteToPrefs();
+    // The world is left: the next drive loads it afresh, whoever ended this one.
+    if (WorldController* world = WorldController::Instance) world->ClearLoaded();
     platform::Physics::autoSimulation = true;
     StartRoutine(IEndGame());
 }

@@ -22,6 +22,9 @@ void GarageMap::OnStart() {
         if (MapHooks::showGarage) MapHooks::showGarage();
         platform::Log::Info("Showing This");
     }
+    // A car just earned by distance is presented by the garage menu on this visit only: the
+    // garage of every later visit shows itself again.
+    TempData::cinematicNewDistanceCar = false;
     TempData::inGarage = true;
     if (!SaveData::OnboardingHasSeenGarage() && SaveData::OnboardingHasSeenOffroad() &&
         SaveData::OnboardingHasSeenIndustrial() && CoreMap::previousMap == SceneIds::Maps::City)

@@ -79,18 +79,22 @@ void RegisterMenuScriptValues() {
         return menu ? EnumText(menu->currentSelectedVehicle) : std::string("none");
     });
     platform::Actions::Register("MenuGarage.SetVehicleSelected", [](const std::vector<std::string>& args, std::string& reason) {
-        const auto id = args.size() == 1 ? TryParseEnum<VehicleIds::Ids>(args[0]) : std::nullopt;
-        if (!id) {
+        if (args.size() != 1) {
             reason = "expected one vehicle id";
-            return false;
+            return platform::ActionResult::Refused;
+        }
+        const auto id = TryParseEnum<VehicleIds::Ids>(args[0]);
+        if (!id) {
+            reason = "unknown car '" + args[0] + "'";
+            return platform::ActionResult::UnknownName;
         }
         MenuGarage* menu = GarageMenu();
         if (!menu) {
             reason = "there is no garage menu";
-            return false;
+            return platform::ActionResult::Refused;
         }
         menu->SetVehicleSelected(*id);
-        return true;
+        return platform::ActionResult::Ran;
     });
     RegisterCarValue("bodyColor", [](VehicleManager& car) {
         platform::Material* m = FirstMaterial(car.bodyColourData);

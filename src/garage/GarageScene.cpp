@@ -217,17 +217,21 @@ void GarageScene::RegisterScriptValues() {
         return car ? std::string(EnumName(car->vehicleType)) : std::string("none");
     });
     platform::Actions::Register("Garage.SpawnVehicle", [](const std::vector<std::string>& args, std::string& reason) {
-        const auto id = args.size() == 1 ? TryParseEnum<VehicleIds::Ids>(args[0]) : std::nullopt;
-        if (!id) {
+        if (args.size() != 1) {
             reason = "expected one vehicle id";
-            return false;
+            return platform::ActionResult::Refused;
+        }
+        const auto id = TryParseEnum<VehicleIds::Ids>(args[0]);
+        if (!id) {
+            reason = "unknown car '" + args[0] + "'";
+            return platform::ActionResult::UnknownName;
         }
         if (!GarageController::Instance) {
             reason = "the garage is not loaded";
-            return false;
+            return platform::ActionResult::Refused;
         }
         GarageController::Instance->SpawnVehicle(*id);
-        return true;
+        return platform::ActionResult::Ran;
     });
 }
 

@@ -192,6 +192,14 @@ TEST_F(GameFlowTest, FirstDriveSwapKillPlaneGlassGarageRoundTripAndHome) {
     }
     RunFor(2.0);
     EXPECT_EQ(GarageController::Instance->currentPosition(), Camera::Paint);
+
+    // Ended by the controller itself (not the pause menu's Home), the world still counts as left:
+    // the next drive loads it again and gets a car.
+    EXPECT_FALSE(WorldController::Instance->isLoaded);
+    GameController::Instance->StartGame(true);
+    ASSERT_TRUE(RunUntil([] { return CoreMap::currentMap == Maps::City && WorldController::Instance->isLoaded; },
+                         15.0));
+    EXPECT_TRUE(RunUntil([] { return Driving(); }, 10.0));
 }
 
 // A map or car template of the game's own that is damaged ends the run (the program exits with

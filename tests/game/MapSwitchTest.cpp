@@ -418,5 +418,25 @@ TEST_F(MapSwitchTest, GarageShowsItselfAndMarksTheGarageSeenOnlyAfterTheTour) {
     }
 }
 
+TEST_F(MapSwitchTest, AfterADistanceUnlockOnlyTheNextGarageVisitLeavesTheShowingToTheMenu) {
+    int shown = 0;
+    MapHooks::showGarage = [&] { ++shown; };
+    TempData::cinematicNewDistanceCar = true;
+    for (int visit = 0; visit < 3; ++visit) {
+        platform::LogCapture log;
+        auto* obj = platform::SceneObject::Create("Map");
+        auto* garage = obj->AddComponent<GarageMap>();
+        garage->OnAwake();
+        garage->OnStart();
+        EXPECT_EQ(shown, visit) << "visit " << visit;
+        EXPECT_EQ(log.Contains("Showing This"), visit > 0) << "visit " << visit;
+        EXPECT_FALSE(TempData::cinematicNewDistanceCar);
+        garage->RemoveScene({});
+        platform::SceneObject::Destroy(obj);
+        GlobalCallbacks::Instance()->activeMaps.clear();
+        Frames(1);
+    }
+}
+
 }  // namespace
 }  // namespace torvalo::test

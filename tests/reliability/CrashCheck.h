@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -69,18 +70,27 @@ inline std::string FromHex(const std::string& hex) {
 }
 
 /// The report the game wrote before it killed itself (crash-report); false when there is none
-/// or it says that changes were still unsaved.
-inline bool ReadReport(const fs::path& path, StoreContent& content) {
+/// or it says that changes were still unsaved. A kill inside a write also reports, after an
+/// "in-flight" line, the values as the commit under way would have left them (*inFlight, when
+/// given; otherwise such a report is refused).
+inline bool ReadReport(const fs::path& path, StoreContent& content, std::optional<StoreContent>* inFlight = nullptr) {
     std::ifstream in(path);
-    std::string word;
-    int unsaved = 1;
-    if (!(in >> word >> unsaved) || word != "unsaved" || unsaved != 0) return false;
-    std::string type, key, value;
-    while (in >> type >> key) {
-        // An empty value leaves no hex at all: read the rest of the line.
-        std::getline(in, value);
-        if (!value.empty() && value.front() == ' ') value.erase(0, 1);
-        content[FromHex(key)] = {type, FromHex(value)};
+    std::string line;
+    if (!std::getline(in, line) || line != "unsaved 0") return false;
+    StoreContent* into = &content;
+    while (std::getline(in, line)) {
+        if (line == "in-flight") {
+            if (!inFlight || *inFlight) return false;
+            inFlight->emplace();
+            into = &**inFlight;
+            continue;
+        }
+        // TYPE HEXKEY HEXVALUE; an empty value leaves no hex at all.
+        std::istringstream fields(line);
+        std::string type, key, value;
+        if (!(fields >> type >> key)) return false;
+        fields >> value;
+        (*into)[FromHex(key)] = {type, FromHex(value)};
     }
     return true;
 }
@@ -135,6 +145,13 @@ inline void ExpectPaidOnce(const StoreContent& store, int startCoins, int otherC
     }
 }
 
+/// How many kills inside a write landed while a commit that changed something was under way
+/// (not in a checkpoint, which changes no value): a sweep with none proved nothing about commits.
+inline int& KillsInsideACommit() {
+    static int found = 0;
+    return found;
+}
+
 inline bool HasDamagedCopy(const fs::path& dir) {
     for (const auto& entry : fs::directory_iterator(dir))
         if (entry.path().filename().string().starts_with("prefs.sqlite3.damaged-")) return true;
@@ -173,9 +190,18 @@ inline StoreContent CheckAfterCrash(const fs::path& dataDir, const fs::path& rep
     EXPECT_FALSE(HasDamagedCopy(dataDir));
     EXPECT_EQ(IntegrityCheck(dataDir / "prefs.sqlite3"), "ok");
     StoreContent committed;
-    if (!ReadReport(report, committed)) {
+    std::optional<StoreContent> inFlight;
+    if (!ReadReport(report, committed, &inFlight)) {
         ADD_FAILURE() << "the game left no report of what it had committed";
         return store;
+    }
+    // Killed inside a commit, the store holds all of it or none of it: exactly the last finished
+    // commit's values, or exactly the ones under way.
+    if (inFlight && *inFlight != committed) ++KillsInsideACommit();
+    if (inFlight && store != committed) {
+        if (store != *inFlight)
+            ADD_FAILURE() << "the store holds neither the last commit nor the one under way; against the latter:";
+        committed = *inFlight;
     }
     for (const auto& [key, entry] : committed) {
         const auto it = store.find(key);

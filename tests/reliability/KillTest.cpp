@@ -1,5 +1,6 @@
-// The game killed (SIGKILL) at seeded random frames of a scripted run: the next start finds the
-// store whole, every value that was committed, and every coin, gem and car paid for once.
+// The game killed (SIGKILL) at seeded random frames of a scripted run, and inside seeded random
+// writes to its save files: the next start finds the store whole, every value that was committed
+// (of a commit under way, all or nothing), and every coin, gem and car paid for once.
 #include <csignal>
 #include <cstdint>
 
@@ -49,6 +50,42 @@ TEST_P(KillTest, EveryCommittedWriteSurvivesAndNothingIsPaidTwice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, KillTest, ::testing::Range(0, kShards),
+                         [](const ::testing::TestParamInfo<int>& point) { return "Shard" + std::to_string(point.param); });
+
+// Kills inside a write: before the Nth write to the store's files (a page of a commit, of a
+// checkpoint, a sync) from the start of the run, N seeded over the writes the run makes.
+constexpr std::uint64_t kRunWrites = 50;  // the run makes about 53
+constexpr int kWriteShards = 2;
+constexpr int kWritePointsPerShard = 12;
+
+class KillInsideWriteTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(KillInsideWriteTest, TheStoreHoldsTheLastCommitOrTheOneUnderWayWhole) {
+    const std::string run = ReadText(fs::path(TORVALO_RELIABILITY_DIR) / "run.scn");
+    ASSERT_FALSE(run.empty());
+    const int before = KillsInsideACommit();
+    for (int i = 0; i < kWritePointsPerShard; ++i) {
+        const unsigned seed = unsigned(1000 + GetParam() * kWritePointsPerShard + i);
+        const std::uint64_t write = 1 + SplitMix(seed) % kRunWrites;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", killed inside write " + std::to_string(write));
+        TempDir dir;
+        const fs::path data = dir.Path() / "data";
+        const fs::path report = dir.Path() / "committed.txt";
+        const fs::path script = dir.Path() / "run.scn";
+        {
+            std::ofstream out(script);
+            out << "crash-report " << report.string() << "\ncrash-inside-write " << write << "\n" << run;
+        }
+        const int status = PlayScript(script, data, seed);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the run was not killed (exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+        CheckAfterCrash(data, report, kStartCoins);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(KillsInsideACommit(), before) << "no kill landed inside a commit that changed a value";
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, KillInsideWriteTest, ::testing::Range(0, kWriteShards),
                          [](const ::testing::TestParamInfo<int>& point) { return "Shard" + std::to_string(point.param); });
 
 }  // namespace

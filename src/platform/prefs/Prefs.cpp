@@ -21,6 +21,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/Checkpointer.h"
+#include "platform/prefs/WatchedFiles.h"
 
 namespace platform {
 namespace {
@@ -320,7 +321,8 @@ int OnWalCommit(void*, sqlite3*, const char*, int frames) {
 std::optional<OpenFailure> Connect(const fs::path& file, int access, sqlite3** out) {
     sqlite3* db = nullptr;
     const int rc =
-        sqlite3_open_v2(file.c_str(), &db, access | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
+        sqlite3_open_v2(file.c_str(), &db, access | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                        prefs::WatchedFilesName());
     if (rc != SQLITE_OK) {
         OpenFailure failure{IsDamage(rc), IsDamage(rc) ? (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc))
                                                        : Reason(db, rc)};
@@ -1008,6 +1010,10 @@ std::string Prefs::SaveFailure() {
 
 void Prefs::SetCommitObserver(std::function<void()> observer) {
     S().observer = std::move(observer);
+}
+
+void Prefs::SetWriteObserver(std::function<void()> observer) {
+    prefs::SetWriteObserver(std::move(observer));
 }
 
 void Prefs::SetFailureObserver(std::function<void(const std::string& reason)> observer) {

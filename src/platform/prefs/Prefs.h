@@ -79,6 +79,10 @@ struct Prefs {
     /// Called right after each transaction that changed something is committed: once per single
     /// write, once per outermost Batch. It must not write to the store. Empty: none.
     static void SetCommitObserver(std::function<void()> observer);
+    /// Called before each write to the store's files reaches the disk (a page of the file or its
+    /// log, a truncation, a sync, a deletion), inside whatever commit or checkpoint is writing;
+    /// for crash tests. It must not touch the store. Empty: none.
+    static void SetWriteObserver(std::function<void()> observer);
 
     /// Writes made while a Batch lives are committed together when the outermost one ends, or
     /// rolled back (in the file and in the in-memory copy) on Cancel or when an exception unwinds

@@ -130,7 +130,11 @@ void MenuGarage::Show(bool animate) {
         platform::AnalyticsService::LogEvent("onboarding", "onboarding", "garage");
     }
     topBarLeftButtonType = TempData::isFromGameplay ? TopBarLeftType::Back : TopBarLeftType::Home;
-    if (TempData::showCarInGarage) {
+    // Shown again on the same visit (the garage has arrived, a swipe ended, a car was bought), the
+    // car the player picked stays, whatever the driving HUD suggested on the way in.
+    if (pickedThisVisit_) {
+        // currentSelectedVehicle is the pick
+    } else if (TempData::showCarInGarage) {
         currentSelectedVehicle = *TempData::showCarInGarage;
         // The car asked for is kept until a loaded garage can put it on the turntable: the screen
         // shows once over the loading panel and again when the garage has arrived.
@@ -152,7 +156,7 @@ void MenuGarage::Show(bool animate) {
             cullTiles(*carScrollView, cards);
         }
     }
-    SetVehicleSelected(currentSelectedVehicle);
+    ShowVehicle(currentSelectedVehicle);
     platform::Ref<MenuGarage> self(this);
     for (std::size_t i = 0; i < scrollItems.size() && i < records; ++i) {
         GarageScrollItems* tile = scrollItems[i];
@@ -176,6 +180,12 @@ void MenuGarage::Show(bool animate) {
 }
 
 void MenuGarage::SetVehicleSelected(VehicleIds::Ids vehicleToSelect) {
+    pickedThisVisit_ = true;
+    TempData::showCarInGarage.reset();  // the player's own pick replaces the HUD's suggestion
+    ShowVehicle(vehicleToSelect);
+}
+
+void MenuGarage::ShowVehicle(VehicleIds::Ids vehicleToSelect) {
     for (GarageScrollItems* tile : scrollItems) tile->SetSelected(false);
     currentSelectedVehicle = vehicleToSelect;
     VehicleData::Data* record = RecordOf(vehicleToSelect);
@@ -260,6 +270,7 @@ void MenuGarage::Hide() {
     IMenu::Hide();
     SetSwipeActive(false);
     TempData::showCTAForGarage = false;
+    pickedThisVisit_ = false;
 }
 
 void MenuGarage::OnBackButtonPressed() {
@@ -317,7 +328,9 @@ void MenuGarage::CustomiseOnClick() {
 
 void MenuGarage::OnDragStart() {
     respawnCurrentCarOnHide = false;
+    const bool picked = pickedThisVisit_;  // a swipe only spins the car the player is looking at
     Hide();
+    pickedThisVisit_ = picked;
     SetSwipeActive(true);
     if (TopBar* bar = GetTopBar()) bar->SetTopBar(true, "", TopBarLeftType::Garage);
     GlobalCallbacks::Instance()->SwitchGarageCam(std::int32_t(GarageController::CameraPosition::Spin));

@@ -72,7 +72,9 @@ public:
     void OnBackButtonPressed() override;
     std::string ClassName() const override { return "MenuGarage"; }
 
-    /// Shows this car on the turntable and its buy, drive or progress controls.
+    /// The player picks this car (a tile, or a script): it is shown on the turntable with its buy,
+    /// drive or progress controls, and stays picked while this visit lasts, even when the garage
+    /// arriving under a trip from the world shows the menu again.
     void SetVehicleSelected(VehicleIds::Ids vehicleToSelect);
     void PurchaseOnClick();
     void DriveOnClick();
@@ -92,6 +94,10 @@ public:
 private:
     void SetUp();
     void SetSwipeActive(bool on);
+    /// Shows the car on the turntable with its controls (what a pick does, without marking it).
+    void ShowVehicle(VehicleIds::Ids vehicle);
+    /// The player picked a car on this visit: showing the menu again keeps it.
+    bool pickedThisVisit_ = false;
     /// Alpha of the background from 0 to 1 (or 1 to 0) over kFadeSeconds.
     platform::Routine IFade(bool in);
     /// Draws the tiles' car pictures not made yet, one a frame.

@@ -113,7 +113,6 @@ void MenuPause::ClaimNowOnClick() {
 void MenuPause::HomeOnClick() {
     UISound::Play(UISound::Negative);
     if (GameController* game = GameController::Instance) game->EndGame();
-    if (WorldController* world = WorldController::Instance) world->ClearLoaded();
 }
 
 namespace {

@@ -155,6 +155,31 @@ TEST_F(MenuGarageTest, TheHighlightedCarComesFromTheDrivingHudWhenAsked) {
     EXPECT_TRUE(garage().scrollItems[kCoins12000]->selectedObject->activeSelf());
 }
 
+TEST_F(MenuGarageTest, ACarPickedBeforeTheGarageArrivesStaysPickedAndIsTheOneBought) {
+    // Into the garage from driving with the HUD's suggestion; the player picks another coin car
+    // before the garage scene has come, and the garage arriving shows the menu again.
+    SaveData::SetCoins(10000000);
+    TempData::showCarInGarage = id(kCoins12000);
+    OpenGarage(true);
+    const VehicleIds::Ids picked = id(kCoins12000 + 1);
+    garage().SetVehicleSelected(picked);
+    manager().DisplayGarageMenu();
+    Frames(1);
+    EXPECT_EQ(garage().currentSelectedVehicle, picked);
+    EXPECT_TRUE(Active(garage().btnPurchase));
+    Tap("btnPurchase");
+    EXPECT_TRUE(record(kCoins12000 + 1).IsPurchased());
+    EXPECT_FALSE(record(kCoins12000).IsPurchased()) << "the HUD's suggestion was bought instead of the pick";
+    EXPECT_EQ(SaveData::CurrentVehicle(), picked);
+    EXPECT_EQ(garage().currentSelectedVehicle, picked);
+    EXPECT_FALSE(TempData::showCarInGarage.has_value());
+    // The next visit starts from the current car again.
+    manager().PopMenu(true, false);
+    SaveData::SetCurrentVehicle(id(kStarter));
+    OpenGarage();
+    EXPECT_EQ(garage().currentSelectedVehicle, id(kStarter));
+}
+
 struct PurchaseCase {
     int coins;
     bool bought;

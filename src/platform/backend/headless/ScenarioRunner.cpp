@@ -93,6 +93,7 @@ const std::map<std::string, Syntax, std::less<>>& Commands() {
         {"clock", {2, 3, "clock advance SECONDS | clock set DD/MM/YYYY HH:MM:SS"}},
         {"crash-after-commits", {1, 1, "crash-after-commits N"}},
         {"crash-after-frames", {1, 1, "crash-after-frames N"}},
+        {"crash-inside-write", {1, 1, "crash-inside-write N"}},
         {"crash-report", {1, 1, "crash-report FILE"}},
         {"set", {2, -1, "set NAME VALUE"}},
         {"get", {1, 1, "get NAME"}},
@@ -200,6 +201,10 @@ std::string CheckLine(const ScenarioLine& l) {
     if (c == "crash-after-frames") {
         auto n = Count(a[0]);
         if (!n || *n < 1) return "'" + a[0] + "' is not a frame count of 1 or more";
+    }
+    if (c == "crash-inside-write") {
+        auto n = Count(a[0]);
+        if (!n || *n < 1) return "'" + a[0] + "' is not a write count of 1 or more";
     }
     return {};
 }
@@ -320,6 +325,11 @@ void ScenarioRunner::Crash(const std::string& report) {
 }
 
 void ScenarioRunner::WriteStoreReport(const std::string& path) {
+    std::ofstream out(path, std::ios::trunc);
+    out << "unsaved " << (Prefs::HasUnsavedChanges() ? 1 : 0) << "\n" << StoreLines();
+}
+
+std::string ScenarioRunner::StoreLines() {
     // One line per key: type, key and value, the texts in hex so that any byte survives.
     auto hex = [](std::string_view bytes) {
         static const char digits[] = "0123456789abcdef";
@@ -330,16 +340,16 @@ void ScenarioRunner::WriteStoreReport(const std::string& path) {
         }
         return out;
     };
-    std::ofstream out(path, std::ios::trunc);
-    out << "unsaved " << (Prefs::HasUnsavedChanges() ? 1 : 0) << "\n";
+    std::string out;
     for (const std::string& key : Prefs::Keys()) {
         const std::string type = Prefs::TypeOf(key);
         std::string value;
         if (type == "int") value = std::to_string(Prefs::GetInt(key));
         else if (type == "float") value = Values::Text(Prefs::GetFloat(key));
         else value = Prefs::GetString(key);
-        out << type << ' ' << hex(key) << ' ' << hex(value) << "\n";
+        out += type + ' ' + hex(key) + ' ' + hex(value) + '\n';
     }
+    return out;
 }
 
 bool ScenarioRunner::RunSeconds(double seconds) {
@@ -490,6 +500,7 @@ ScenarioRunner::Outcome ScenarioRunner::Execute(const ScenarioLine& l) {
     if (c == "crash-after-commits") {
         auto left = std::make_shared<std::int64_t>(*Count(a[0]));
         const std::string report = crashReport_;
+        Prefs::SetWriteObserver({});
         Prefs::SetCommitObserver([left, report] {
             if (--*left > 0) return;
             Crash(report);
@@ -498,6 +509,25 @@ ScenarioRunner::Outcome ScenarioRunner::Execute(const ScenarioLine& l) {
     }
     if (c == "crash-after-frames") {
         framesToCrash_ = *Count(a[0]);
+        return std::nullopt;
+    }
+    if (c == "crash-inside-write") {
+        // The kill lands before the Nth write to the store's files reaches the disk: in the middle
+        // of a commit (or a checkpoint). The report then holds what the last finished commit left,
+        // and after an "in-flight" line what the commit under way would make of it.
+        auto left = std::make_shared<std::int64_t>(*Count(a[0]));
+        auto committed = std::make_shared<std::string>(StoreLines());
+        Prefs::SetCommitObserver([committed] { *committed = StoreLines(); });
+        const std::string report = crashReport_;
+        Prefs::SetWriteObserver([left, committed, report] {
+            if (--*left > 0) return;
+            if (!report.empty()) {
+                std::ofstream out(report, std::ios::trunc);
+                out << "unsaved " << (Prefs::HasUnsavedChanges() ? 1 : 0) << "\n"
+                    << *committed << "in-flight\n" << StoreLines();
+            }
+            Crash({});
+        });
         return std::nullopt;
     }
     if (c == "crash-report") {

@@ -48,6 +48,8 @@ private:
     [[noreturn]] static void Crash(const std::string& report);
     /// Every stored key with its type and value, one a line, for a test to compare after a crash.
     static void WriteStoreReport(const std::string& path);
+    /// The store's keys as WriteStoreReport writes them.
+    static std::string StoreLines();
     Outcome Bad(const ScenarioLine& line, const std::string& what);
     Outcome Fail(const ScenarioLine& line, const std::string& what, bool stop);
     Outcome Stopped(const ScenarioLine& line);
