@@ -1,5 +1,7 @@
 #include "game/GarageMap.h"
 
+#include <utility>
+
 #include "data/SaveData.h"
 #include "data/TempData.h"
 #include "game/CoreMap.h"
@@ -18,13 +20,15 @@ void GarageMap::OnAwake() {
 }
 
 void GarageMap::OnStart() {
-    if (!TempData::cinematicNewDistanceCar) {
-        if (MapHooks::showGarage) MapHooks::showGarage();
-        platform::Log::Info("Showing This");
-    }
-    // A car just earned by distance is presented by the garage menu on this visit only: the
-    // garage of every later visit shows itself again.
-    TempData::cinematicNewDistanceCar = false;
+    // A car just earned by distance is presented by the garage menu when it opens: on this visit
+    // the garage shows itself and the car without presenting it too (behind the main menu it
+    // would otherwise stand empty). Every later visit is an ordinary one.
+    const bool earnedByDistance = std::exchange(TempData::cinematicNewDistanceCar, false);
+    const bool toPresent = TempData::unlockedNewCar;
+    if (earnedByDistance) TempData::unlockedNewCar = false;
+    if (MapHooks::showGarage) MapHooks::showGarage();
+    TempData::unlockedNewCar = toPresent;
+    platform::Log::Info("Showing This");
     TempData::inGarage = true;
     if (!SaveData::OnboardingHasSeenGarage() && SaveData::OnboardingHasSeenOffroad() &&
         SaveData::OnboardingHasSeenIndustrial() && CoreMap::previousMap == SceneIds::Maps::City)

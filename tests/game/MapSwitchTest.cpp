@@ -418,24 +418,28 @@ TEST_F(MapSwitchTest, GarageShowsItselfAndMarksTheGarageSeenOnlyAfterTheTour) {
     }
 }
 
-TEST_F(MapSwitchTest, AfterADistanceUnlockOnlyTheNextGarageVisitLeavesTheShowingToTheMenu) {
-    int shown = 0;
-    MapHooks::showGarage = [&] { ++shown; };
+TEST_F(MapSwitchTest, AfterADistanceUnlockTheGarageShowsItselfAndLeavesThePresentingToItsMenu) {
+    std::vector<bool> presenting;  // what the garage's own showing saw of the car to present
+    MapHooks::showGarage = [&] { presenting.push_back(TempData::unlockedNewCar); };
     TempData::cinematicNewDistanceCar = true;
-    for (int visit = 0; visit < 3; ++visit) {
+    TempData::unlockedNewCar = true;
+    for (int visit = 0; visit < 2; ++visit) {
         platform::LogCapture log;
         auto* obj = platform::SceneObject::Create("Map");
         auto* garage = obj->AddComponent<GarageMap>();
         garage->OnAwake();
         garage->OnStart();
-        EXPECT_EQ(shown, visit) << "visit " << visit;
-        EXPECT_EQ(log.Contains("Showing This"), visit > 0) << "visit " << visit;
+        EXPECT_TRUE(log.Contains("Showing This")) << "visit " << visit;
         EXPECT_FALSE(TempData::cinematicNewDistanceCar);
+        EXPECT_TRUE(TempData::unlockedNewCar) << "the garage menu still has the car to present";
         garage->RemoveScene({});
         platform::SceneObject::Destroy(obj);
         GlobalCallbacks::Instance()->activeMaps.clear();
         Frames(1);
     }
+    // The first visit after the unlock shows the garage without its own presentation; a later
+    // one, the car still not presented, is an ordinary visit.
+    EXPECT_EQ(presenting, (std::vector<bool>{false, true}));
 }
 
 }  // namespace

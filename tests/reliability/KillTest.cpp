@@ -24,27 +24,33 @@ std::uint64_t SplitMix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
+/// Plays the run with its kill set by the crash line ("crash-after-frames 120"), checks it was
+/// killed and that the store it left holds what was committed.
+void PlayKilledAndCheck(const std::string& crash, unsigned seed) {
+    const std::string run = ReadText(fs::path(TORVALO_RELIABILITY_DIR) / "run.scn");
+    ASSERT_FALSE(run.empty());
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", " + crash);
+    TempDir dir;
+    const fs::path data = dir.Path() / "data";
+    const fs::path report = dir.Path() / "committed.txt";
+    const fs::path script = dir.Path() / "run.scn";
+    {
+        std::ofstream out(script);
+        out << "crash-report " << report.string() << "\n" << crash << "\n" << run;
+    }
+    const int status = PlayScript(script, data, seed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the run was not killed (exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
+    CheckAfterCrash(data, report, kStartCoins);
+}
+
 class KillTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(KillTest, EveryCommittedWriteSurvivesAndNothingIsPaidTwice) {
-    const std::string run = ReadText(fs::path(TORVALO_RELIABILITY_DIR) / "run.scn");
-    ASSERT_FALSE(run.empty());
     for (int i = 0; i < kPointsPerShard; ++i) {
         const unsigned seed = unsigned(GetParam() * kPointsPerShard + i + 1);
         const std::uint64_t frame = 1 + SplitMix(seed) % (kRunFrames - 1);
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", killed after frame " + std::to_string(frame));
-        TempDir dir;
-        const fs::path data = dir.Path() / "data";
-        const fs::path report = dir.Path() / "committed.txt";
-        const fs::path script = dir.Path() / "run.scn";
-        {
-            std::ofstream out(script);
-            out << "crash-report " << report.string() << "\ncrash-after-frames " << frame << "\n" << run;
-        }
-        const int status = PlayScript(script, data, seed);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the run was not killed (exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
-        CheckAfterCrash(data, report, kStartCoins);
+        PlayKilledAndCheck("crash-after-frames " + std::to_string(frame), seed);
         if (HasFailure()) return;  // one seed's story is enough to read
     }
 }
@@ -61,25 +67,11 @@ constexpr int kWritePointsPerShard = 12;
 class KillInsideWriteTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(KillInsideWriteTest, TheStoreHoldsTheLastCommitOrTheOneUnderWayWhole) {
-    const std::string run = ReadText(fs::path(TORVALO_RELIABILITY_DIR) / "run.scn");
-    ASSERT_FALSE(run.empty());
     const int before = KillsInsideACommit();
     for (int i = 0; i < kWritePointsPerShard; ++i) {
         const unsigned seed = unsigned(1000 + GetParam() * kWritePointsPerShard + i);
         const std::uint64_t write = 1 + SplitMix(seed) % kRunWrites;
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", killed inside write " + std::to_string(write));
-        TempDir dir;
-        const fs::path data = dir.Path() / "data";
-        const fs::path report = dir.Path() / "committed.txt";
-        const fs::path script = dir.Path() / "run.scn";
-        {
-            std::ofstream out(script);
-            out << "crash-report " << report.string() << "\ncrash-inside-write " << write << "\n" << run;
-        }
-        const int status = PlayScript(script, data, seed);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-            << "the run was not killed (exit " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1) << ")";
-        CheckAfterCrash(data, report, kStartCoins);
+        PlayKilledAndCheck("crash-inside-write " + std::to_string(write), seed);
         if (HasFailure()) return;
     }
     EXPECT_GT(KillsInsideACommit(), before) << "no kill landed inside a commit that changed a value";

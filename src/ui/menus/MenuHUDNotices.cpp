@@ -14,6 +14,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Transform.h"
+#include "platform/prefs/Prefs.h"
 #include "platform/services/AdvertService.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/NativeUtils.h"
@@ -227,6 +228,8 @@ platform::Routine MenuHUD::IShowCarClose(float from, float to, std::function<voi
     co_await platform::Wait(1.0);
 
     const auto unlock = [carId] {
+        // The car is owned and driven from now on, both saved or neither.
+        platform::Prefs::Batch together;
         if (VehicleData::Data* record = VehicleData::Instance ? VehicleData::Instance->GetDataForId(carId) : nullptr)
             record->SetIsPurchased(true);
         SaveData::SetCurrentVehicle(carId);
