@@ -71,6 +71,17 @@ const std::vector<Action>& Actions() {
          [](const StoreContent& store) {
              return Text(store, "SpeepTrapDone_c462849f-6519-4bbb-91ee-136e51f01e33", "0") == "1" ? 100 : 0;
          }},
+        // Driven past the first distance car's 6 km on the autopilot: the car is owned and driven
+        // from then on, both saved or neither.
+        {"car unlocked by distance", 0, std::string(kInCity) + "set SaveData.DistanceTravelled 5.995\n",
+         "call Player.Autopilot on\nwait-until Car.NordMoostang.IsPurchased == true 60\nwait 1\n",
+         "CarNordMoostangPurchased",
+         [](const StoreContent& store) {
+             EXPECT_EQ(Text(store, "CarNordMoostangPurchased", "0") == "1",
+                       Text(store, "CurrentVehicle", "DadgeChallenger") == "NordMoostang")
+                 << "the unlocked car and the current car were saved apart";
+             return 0;
+         }},
         {"paint bought with coins", 1000,
          std::string("set Adverts.mode unavailable\n") + kInCity + kHome +
              "tap btnGarage\nwait-until Garage.spawnedVehicle == DadgeChallenger 5\ntap btnCustomize\n"
