@@ -93,10 +93,11 @@ SceneObject* Part(const char* name, platform::Transform& parent, const Vec3& at,
 }
 
 /// A camera-facing glow disc looking along +Z or -Z, hidden until lit.
-SceneObject* Glow(const char* name, platform::Transform& parent, const Vec3& at, bool backwards, const Vec4& color) {
+SceneObject* Glow(const char* name, platform::Transform& parent, const Vec3& at, bool backwards, const Vec4& color,
+                 float size = 0.55f) {
     MeshBuilder b;
     b.SetTransform(glm::rotate(platform::Mat4(1.0f), backwards ? -glm::half_pi<float>() : glm::half_pi<float>(), platform::kRight));
-    b.AddPlane(0.55f, 0.55f);
+    b.AddPlane(size, size);
     SceneObject* obj = Part(name, parent, at, b.Build("Glow"), Unlit(color, true));
     obj->GetComponent<platform::MeshRenderer>()->castShadows = false;
     obj->SetActive(false);
@@ -341,8 +342,10 @@ void BuildLamps(const CarTemplate& t, const CarBodyGeometry& shape, SceneObject*
         fx.headlightSprites.push_back(Glow("HeadlightGlow", shell->transform(), {x * hx, hy + glowLift, nose + 0.03f + glowLift}, false,
                                            Vec4(1.0f, 0.95f, 0.8f, 0.8f)));
         fx.breakSprites.push_back(Glow("BrakeGlow", shell->transform(), {x * tx, ty, tail - 0.03f}, true, Vec4(1.0f, 0.1f, 0.05f, 0.8f)));
+        // The reverse lamps are small: their halo stays about three times their size, dimmer than
+        // a headlight's, so a car backing up at night does not look as if it drove toward you.
         fx.reverseSprites.push_back(Glow("ReverseGlow", shell->transform(), {x * reverseX, ty, tail - 0.04f}, true,
-                                         Vec4(1.0f, 1.0f, 1.0f, 0.7f)));
+                                         Vec4(1.0f, 1.0f, 1.0f, 0.55f), 0.3f));
     }
     // The beam rides on the car itself so it keeps lighting the road from the cockpit view.
     SceneObject* beam = SceneObject::Create("HeadlightBeam", &root->transform());
@@ -468,8 +471,11 @@ SceneObject* CarBuilder::DressGameCar(const CarTemplate& t, VehicleIds::Ids vehi
     MeshBuilder pool;
     pool.AddPlane(s.x * 1.9f, s.z * 1.35f);
     platform::MeshRenderer* glow = nullptr;
-    Part("Underglow", root->transform(), {0.0f, 0.04f, 0.0f}, pool.Build("UnderGlow"), Unlit(Vec4(0.0f, 0.0f, 0.0f, 1.0f), true),
-         &glow);
+    // Light on the ground: added to it, so "None" (black) shows nothing and a colour tints the road
+    // instead of painting over it.
+    auto glowMaterial = Unlit(Vec4(0.0f, 0.0f, 0.0f, 1.0f), true);
+    glowMaterial->EnableKeyword("_ADDITIVE");
+    Part("Underglow", root->transform(), {0.0f, 0.04f, 0.0f}, pool.Build("UnderGlow"), glowMaterial, &glow);
     glow->castShadows = false;
     SceneObject* shadow = Part("BlobShadow", root->transform(), {0.0f, 0.02f, 0.0f}, flat, Unlit(Vec4(0.0f, 0.0f, 0.0f, 0.55f), true));
     shadow->GetComponent<platform::MeshRenderer>()->castShadows = false;

@@ -52,7 +52,8 @@ std::vector<Shader> MakeCatalogue() {
         // _DAY_NIGHT_FADE: the alpha is scaled by _Day_Night (0 day, 1 night), for what only
         // shows by night (lit windows).
         sh.properties = {C("_Color", Vec4(1)), Tex("_MainTex"), V("_MainTex_ST", {1, 1, 0, 0}), F("_Day_Night", 1.0f)};
-        sh.keywords = {"_ALPHABLEND_ON", "_DAY_NIGHT_FADE"};
+        // _ADDITIVE: adds its colour times alpha to what lies behind (glows on the ground).
+        sh.keywords = {"_ALPHABLEND_ON", "_DAY_NIGHT_FADE", "_ADDITIVE"};
         s.push_back(sh);
     }
     {

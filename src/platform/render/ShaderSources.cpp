@@ -451,11 +451,16 @@ void main() {
 #ifdef _DAY_NIGHT_FADE
     base.a *= clamp(_Day_Night, 0.0, 1.0);
 #endif
+#ifdef _ADDITIVE
+    // Light added to what lies behind it (a glow on the ground): black adds nothing.
+    o_Color = vec4(base.rgb * base.a, base.a);
+#else
     vec3 color = ApplyFog(base.rgb, v_WorldPos);
 #ifdef _ALPHABLEND_ON
     o_Color = vec4(color, base.a);
 #else
     o_Color = vec4(color, 1.0);
+#endif
 #endif
 }
 )";
@@ -469,6 +474,10 @@ void main() {
 #ifdef _ADDITIVE
     o_Color = vec4(base.rgb * base.a, base.a);
 #else
+    // Smoke and dust are lit by the sky and the sun: as authored in daylight (the light is capped
+    // there), dim under a night sky, where they would otherwise glow white around the car.
+    vec3 light = u_Ambient.rgb + u_SunColor.rgb * (u_SunDir.w * max(u_SunDir.y, 0.0));
+    base.rgb *= min(light * 1.5, vec3(1.0));
     o_Color = vec4(ApplyFog(base.rgb, v_WorldPos), base.a);
 #endif
 }

@@ -449,6 +449,8 @@ TEST_F(RenderTest, EachObjectTakesTheNearestLightsUpToTheQualitysCount) {
 TEST_F(RenderTest, ParticlesAndSkidMarksAreDrawn) {
     const Vec4 clear{0.0f, 0.0f, 0.0f, 1.0f};
     Camera* camera = MakeCamera({0, 8, -0.01f}, {0, 0, 0}, clear);
+    // Smoke takes the light of the sky and the sun: as authored at noon, dim under a night sky.
+    Light* sun = MakeSun(glm::normalize(Vec3(0.2f, -0.8f, 0.4f)));
     auto white = Material::Create("Unlit");
     MakeObject("Road", MeshBuilder::Plane(40, 40), white, {0, 0, 0});
     auto* trail = SceneObject::Create("Tyre")->AddComponent<SkidTrail>();
@@ -478,6 +480,11 @@ TEST_F(RenderTest, ParticlesAndSkidMarksAreDrawn) {
     const Rgb atSmoke = smoky.At(int(smokeAt.x), int(smokeAt.y));
     EXPECT_GT(atSmoke.r, 200.0f);
     EXPECT_LT(atSmoke.g, 150.0f);
+    sun->intensity = 0.05f;
+    RenderSettings::ambientLight = {0.08f, 0.1f, 0.18f, 1.0f};
+    const Rgb atNight = Render(2).At(int(smokeAt.x), int(smokeAt.y));
+    EXPECT_LT(atNight.r, 0.5f * atSmoke.r);
+    EXPECT_GT(atNight.r, atNight.g + 10.0f) << "still red smoke, only darker";
 }
 
 TEST_F(RenderTest, ScreenshotWritesTheLastFrameAsAPng) {
