@@ -81,19 +81,27 @@ void CityView(benchmark::State& state, int level, bool night) {
     c.cycle->dayTime = night ? 0.25f : 0.75f;
     c.cycle->Tick();
     for (int i = 0; i < 30; ++i) c.runtime->Frame();  // the lamps' delay
-    // The frames of a probe refresh (one face each) count apart: draw_calls is a frame without one,
-    // probe_face_draw_calls the dearest face a refresh adds to its frame.
-    platform::RenderStats plain;
+    // Every pass counted: draw_calls and triangles are the dearest frame's (a probe face, the wet
+    // roads' mirror, the shadow map and the view); the frames of a probe refresh (one face each)
+    // are also told apart: plain_draw_calls is a frame without one, probe_face_draw_calls the
+    // dearest face. The CPU column is the main thread's time a frame (with a software GPU it holds
+    // the driver's own vertex work too).
+    // The counts come from one second of frames (the probe refreshes once a second), whatever
+    // number of frames the timing takes.
+    platform::RenderStats plain, dearest;
     int probeFace = 0;
-    for (auto _ : state) {
+    for (int i = 0; i < 60; ++i) {
         c.runtime->Frame();
         const platform::RenderStats& frame = platform::RenderStats::LastFrame();
         if (frame.probeFaces == 0) plain = frame;
+        if (frame.drawCalls > dearest.drawCalls) dearest = frame;
         probeFace = std::max(probeFace, frame.probeDrawCalls);
     }
-    state.counters["draw_calls"] = plain.drawCalls;
-    state.counters["triangles"] = plain.triangles;
-    state.counters["shadow_pass"] = plain.shadowPass ? 1 : 0;
+    for (auto _ : state) c.runtime->Frame();
+    state.counters["draw_calls"] = dearest.drawCalls;
+    state.counters["triangles"] = dearest.triangles;
+    state.counters["shadow_pass"] = dearest.shadowPass ? 1 : 0;
+    state.counters["plain_draw_calls"] = plain.drawCalls;
     state.counters["mirror_draw_calls"] = plain.reflectionDrawCalls;
     state.counters["probe_face_draw_calls"] = probeFace;
 }

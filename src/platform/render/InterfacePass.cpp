@@ -96,6 +96,7 @@ void InterfacePass::Draw(const DrawList2D& list, int width, int height, GlProgra
         glDrawElements(GL_TRIANGLES, GLsizei(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::size_t(c.firstIndex) * sizeof(std::uint32_t)));
         ++stats.drawCalls;
+        ++stats.interfaceDrawCalls;
         stats.triangles += int(c.indexCount / 3);
     }
     glDisable(GL_SCISSOR_TEST);

@@ -23,6 +23,10 @@ void RenderStats::RegisterValues() {
     Values::Register("Render.drawCalls", read([](const RenderStats& s) { return Values::Text(s.drawCalls); }));
     Values::Register("Render.triangles", read([](const RenderStats& s) { return Values::Text(s.triangles); }));
     Values::Register("Render.shadowPass", read([](const RenderStats& s) { return Values::Text(s.shadowPass); }));
+    Values::Register("Render.interfaceDrawCalls",
+                     read([](const RenderStats& s) { return Values::Text(s.interfaceDrawCalls); }));
+    Values::Register("Render.reflectionDrawCalls",
+                     read([](const RenderStats& s) { return Values::Text(s.reflectionDrawCalls); }));
 }
 
 }  // namespace platform

@@ -17,6 +17,8 @@ struct RenderStats {
     int reflectionDrawCalls = 0;
     /// Of reflectionDrawCalls, those of reflection probe faces.
     int probeDrawCalls = 0;
+    /// Of drawCalls, those of the interface drawn over the picture.
+    int interfaceDrawCalls = 0;
     /// Reflection probe faces drawn.
     int probeFaces = 0;
     /// Whether the sun's shadow map was drawn.
