@@ -20,6 +20,9 @@ public:
     std::uint32_t cullingMask = 0xffffffffu;
     /// What lies less than this above the plane is left out of the reflection (m): the wet ground itself.
     float clipPlaneOffset = 0.05f;
+    /// Renderers smaller than this share of their distance (bounds' half diagonal over distance)
+    /// are left out: a wheel beyond 9 m, a car beyond 50 m. 0 draws everything in reach.
+    float smallObjectCull = 0.05f;
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled) { enabled_ = enabled; }

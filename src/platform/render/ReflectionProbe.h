@@ -20,6 +20,9 @@ public:
     /// Near and far clip distances of the faces (m).
     float nearClipPlane = 0.3f;
     float farClipPlane = 80.0f;
+    /// Renderers smaller than this share of their distance are left out of the faces (see
+    /// PlanarReflection::smallObjectCull); 0 draws everything in reach.
+    float smallObjectCull = 0.08f;
     /// Layers the faces draw (bit n = layer n).
     std::uint32_t cullingMask = 0xffffffffu;
     /// Renderers under this object are left out of the faces (the car that carries the probe).

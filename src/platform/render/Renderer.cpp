@@ -91,6 +91,7 @@ struct View {
     bool probes;    // surfaces may reflect the reflection probes
     bool planar;    // wet surfaces show the planar reflection
     const SceneObject* ignore;  // renderers under it are left out
+    float smallObjectCull;      // renderers whose half diagonal is below this share of their distance are left out
 };
 
 View ViewOf(const Camera& camera) {
@@ -99,7 +100,7 @@ View ViewOf(const Camera& camera) {
     const Transform& t = camera.transform();
     return {view,         proj,          proj * view,        -1e30f,       t.position(),       t.forward(),
             camera.fieldOfView, camera.aspect(), camera.farClipPlane, camera.cullingMask, camera.clearFlags,
-            camera.backgroundColor, camera.allowShadows, true, false, true, false, nullptr};
+            camera.backgroundColor, camera.allowShadows, true, false, true, false, nullptr, 0.0f};
 }
 
 bool Under(const Transform& t, const SceneObject* root) {
@@ -490,7 +491,8 @@ void Renderer::Impl::RenderProbes(Light* sun) {
             }
             const View v{view, proj, proj * view, -1e30f, eye, Vec3(rows[2][0], rows[2][1], rows[2][2]), 90.0f, 1.0f,
                          probe->farClipPlane, probe->cullingMask, CameraClearFlags::Skybox, Vec4(0, 0, 0, 1),
-                         false, false, true, false, false, probe->ignoreHierarchy.Get()};
+                         false, false, true, false, false, probe->ignoreHierarchy.Get(),
+                         std::max(probe->smallObjectCull, 0.0f)};
             ReflectionTargets::BindFace(cube, face);
             RenderView(v, nullptr, cube.fbo, cube.size, cube.size, 0, sun);
             ++stats.probeFaces;
@@ -553,6 +555,7 @@ void Renderer::Impl::RenderPlanar(const Camera& camera, const PlanarReflection& 
     v.effects = false;
     v.mirror = true;
     v.planar = false;
+    v.smallObjectCull = std::max(mirror.smallObjectCull, 0.0f);
 
     const int before = stats.drawCalls;
     RenderView(v, nullptr, fbo, w, h, 0, sun);
@@ -577,6 +580,9 @@ void Renderer::Impl::Collect(const View& v, const Frustum& frustum) {
             continue;
         }
         if (bounds.center.y + bounds.extents.y < v.minHeight) continue;
+        if (v.smallObjectCull > 0.0f &&
+            glm::length(bounds.extents) < v.smallObjectCull * glm::length(bounds.center - v.eye))
+            continue;
         if (v.ignore && Under(r->transform(), v.ignore)) continue;
         const Mesh& mesh = *r->mesh();
         if (mesh.version() == 0) {

@@ -225,15 +225,19 @@ TEST_F(PuddleTest, WetGroundMirrorsWhatStandsAboveItWithinReach) {
     struct Case {
         const char* name;
         float farClipPlane;
+        float smallObjectCull;  // the box is 1.3 m across its half diagonal, some 9 m from the mirrored eye
         bool reflected;
     };
-    const Case cases[] = {{"within reach", 100.0f, true}, {"beyond reach", 3.0f, false}};
+    const Case cases[] = {{"within reach", 100.0f, 0.05f, true},
+                          {"beyond reach", 3.0f, 0.05f, false},
+                          {"too small for its distance", 100.0f, 0.5f, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mirror_->SetEnabled(true);
         mirror_->farClipPlane = c.farClipPlane;
+        mirror_->smallObjectCull = c.smallObjectCull;
         const Picture wet = Render();
-        KeepPicture(std::string("puddle-") + (c.reflected ? "near" : "far"));
+        if (c.smallObjectCull < 0.1f) KeepPicture(std::string("puddle-") + (c.reflected ? "near" : "far"));
         // (The box's own edge row, anti-aliased against darker wet ground, may read red too.)
         const RedRows mirrored = RedBelow(wet, box.bottom + 2);
         const RenderStats& stats = RenderStats::LastFrame();
