@@ -52,6 +52,9 @@ void CoreMap::OnAwake() {
         platform::AnalyticsService::LogEvent("onboarding", "onboarding", "open");
         if (ZBRemoteConfigData::ShouldLoadStraightIntoGame()) {
             TempData::isForceLoadingIntoGame = true;
+            // This drive stands for the drive button the player never pressed: it takes the
+            // remote coin switch as that button would, or collected coins vanish for the run.
+            TempData::coinsRespawnable = ZBRemoteConfigData::ShouldCoinsRespawn();
             for (const char* step : {"home", "gamemode", "gameplay"})
                 platform::AnalyticsService::LogEvent("onboarding", "onboarding", step);
             SwitchMap(Maps::City, startDriving);

@@ -135,6 +135,7 @@ void PickupsScene::Attach(platform::SceneObject& root, const MapScene& map) {
         ui->label = label->AddComponent<platform::ui::WorldLabel>();
         ui->label->height = 0.6f;
         ui->label->maxDistance = Coin::kLabelRange + 10.0f;
+        ui->label->maxPixels = 90.0f;
         ui->label->color = platform::Vec4(1.0f, 0.93f, 0.62f, 1.0f);
         coins->coinUI.push_back(ui);
         label->SetActive(false);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/prefs/Prefs.h"
 #include "platform/services/AnalyticsService.h"
+#include "platform/services/RemoteConfigService.h"
 #include "platform/services/Services.h"
 #include "platform/render/PlanarReflection.h"
 #include "GameTestSupport.h"
@@ -360,8 +362,15 @@ TEST_F(MapSwitchTest, CityReflectionsFollowTheQuality) {
 
 TEST_F(MapSwitchTest, FirstStartStraightIntoTheCityLogsOnboardingInOrder) {
     ASSERT_TRUE(ZBRemoteConfigData::ShouldLoadStraightIntoGame());
+    // The drive skips the main menu's drive button, so it takes the remote coin switch itself.
+    const auto remote = dir_.Path() / "remote.json";
+    std::ofstream(remote) << R"({"ShouldCoinsRespawn": true})";
+    ZBRemoteConfigData::CreateRemoteConfigService();
+    ASSERT_EQ(platform::RemoteConfigService::LoadOverrides(remote), "");
+    TempData::coinsRespawnable = false;
     platform::AnalyticsService::Reset();
     core_->OnAwake();
+    EXPECT_TRUE(TempData::coinsRespawnable);
     std::vector<std::string> steps;
     for (const auto& r : platform::AnalyticsService::Records())
         if (r.category == "onboarding") steps.push_back(platform::AnalyticsService::ParametersText(r.parameters));

@@ -90,8 +90,9 @@ void WorldLabel::Place() {
     if (!(depth > camera->nearClipPlane) || depth > maxDistance) return Hide();
     const float tanHalf = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
     const float pixelsPerMetre = float(camera->pixelHeight()) / (2.0f * depth * tanHalf);
-    const float pixels = height * transform().lossyScale().y * pixelsPerMetre;
+    float pixels = height * transform().lossyScale().y * pixelsPerMetre;
     if (!(pixels >= kSmallestPixels)) return Hide();
+    if (maxPixels > 0.0f) pixels = std::min(pixels, maxPixels * float(camera->pixelHeight()) / 1080.0f);
     if (occluded && occluded(camera->transform().position(), point)) return Hide();
 
     Text* t = EnsureScreenText();

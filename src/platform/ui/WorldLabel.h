@@ -23,6 +23,9 @@ public:
     float height = 0.5f;
     /// Beyond this distance from the camera (m) the label is not drawn.
     float maxDistance = 150.0f;
+    /// The tallest it is drawn (pixels of a 1080-line screen), however near; 0: no limit. A
+    /// label beside the camera would otherwise cover half the view.
+    float maxPixels = 0.0f;
     Vec4 color{1.0f};
     bool bold = true;
     /// Whether something lies between the eye and the point (both world, m); unset: never.

@@ -56,6 +56,12 @@ TEST_F(WorldLabelTest, StandsWhereThePointIsAndShrinksWithDistance) {
     label_->SetText("00:00:01");
     Frames(1);
     EXPECT_EQ(text->text(), "00:00:01");
+    // Close to the camera it stops growing at its limit.
+    label_->maxPixels = 120.0f;
+    At({0.0f, 0.0f, 2.0f});
+    EXPECT_NEAR(text->transform().localScale().x * 64.0f, 120.0f, 0.5f);
+    At({0.0f, 0.0f, 20.0f});
+    EXPECT_NEAR(text->transform().localScale().x * 64.0f, near / 2.0f, 0.5f) << "far off, its own size";
 }
 
 TEST_F(WorldLabelTest, HidesWhereItCannotBeRead) {
