@@ -2,7 +2,8 @@
 // map of 150 coins (the city's count) with the clock running and every label in use, and a ramp
 // jump's own step (the ground ray and the jump's rules) over a ground among city-like scenery
 // through a run-up, a flight and a landing: time per frame or check on one core, and heap
-// allocations per frame (counted; the goal is none).
+// allocations per frame (counted; the goal is none); the ramp read-out and the event markers'
+// distances as they are rewritten each frame, allocations counted.
 // BM_ChaseInTheCity: a chase running in the city with 20 traffic cars kept driving, the player
 // keeping 20 m behind the getaway car: whole frames (logic and physics, mean and p99), and the
 // chase's own step timed apart from the getaway car's driving step.
@@ -31,6 +32,7 @@
 #include "pickups/Coin.h"
 #include "pickups/CoinController.h"
 #include "pickups/CoinUI.h"
+#include "pickups/IndicatorUpdater.h"
 #include "pickups/PickupHooks.h"
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/Clock.h"
@@ -38,10 +40,13 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/WorldLabel.h"
 #include "support/CityWorld.h"
 #include "support/FrameStats.h"
 #include "support/StoreBench.h"
 #include "traffic/NavigationCar.h"
+#include "ui/menus/EventOverlay.h"
 
 namespace {
 
@@ -218,6 +223,49 @@ void BM_RampJumpStep(benchmark::State& state) {
     runtime->Frame();
 }
 BENCHMARK(BM_RampJumpStep)->Unit(benchmark::kMicrosecond);
+// The read-outs rewritten every frame: the ramp's jump length on the overlay through a flight
+// (colour and metres changing) and the nine event markers' distances while the car drives.
+void BM_ReadoutsPerFrame(benchmark::State& state) {
+    TempStore store;
+    SaveData::ResetAllCaches();
+    TempData::Reset();
+    platform::HeadlessBackend backend;
+    auto runtime = std::make_unique<platform::Runtime>(backend);
+    PickupHooks::Reset();
+    platform::SceneObject* root = platform::SceneObject::Create("Readouts");
+    auto* overlay = root->AddComponent<EventOverlay>();
+    overlay->txtCurrentDistance =
+        platform::SceneObject::Create("txtCurrentDistance", &root->transform())->AddComponent<platform::ui::Text>();
+    platform::SceneObject* car = platform::SceneObject::Create("Car", &root->transform());
+    std::vector<IndicatorUpdater*> markers;
+    for (int i = 0; i < 9; ++i) {
+        platform::SceneObject* o = platform::SceneObject::Create("Marker", &root->transform());
+        o->transform().SetPosition({float(i) * 300.0f - 1200.0f, 3.0f, float(i % 3) * 400.0f});
+        auto* marker = o->AddComponent<IndicatorUpdater>();
+        marker->lookatTarget = platform::Ref<platform::SceneObject>(car);
+        marker->scaleSize = {{10.0f, 1.0f}, {300.0f, 6.0f}};
+        marker->label = o->AddComponent<platform::ui::WorldLabel>();
+        markers.push_back(marker);
+    }
+    runtime->Frame();
+    long long allocated = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        // 40 m/s along the street; a jump of 0 to 36 m over 1.5 s, then back on the ground.
+        const float t = float(frame % 120) / 60.0f;
+        car->transform().SetPosition({0.0f, 0.0f, float(frame % 6000) * (40.0f / 60.0f)});
+        ++frame;
+        allocated += AllocationsDuring([&] {
+            overlay->UpdateRampJump(t < 1.5f ? t * 24.0f : 0.0f, 25.0f);
+            for (IndicatorUpdater* marker : markers) marker->Update();
+        });
+    }
+    state.counters["allocs_per_frame"] = AllocationsPer(allocated, double(state.iterations()));
+    platform::SceneObject::Destroy(root);
+    runtime->Frame();
+}
+BENCHMARK(BM_ReadoutsPerFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_ChaseInTheCity(benchmark::State& state) {
     TempStore store;
     SaveData::ResetAllCaches();

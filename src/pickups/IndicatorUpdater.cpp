@@ -1,5 +1,8 @@
 #include "pickups/IndicatorUpdater.h"
 
+#include <array>
+#include <cmath>
+
 #include "pickups/PickupHooks.h"
 #include "platform/core/Format.h"
 #include "platform/core/MathTypes.h"
@@ -30,9 +33,21 @@ void IndicatorUpdater::Update() {
     const float d = glm::length(to);
     if (d > 0.0f) transform().SetRotation(platform::LookRotation(to / d));
     if (canChangeSize) transform().SetLocalScale(platform::Vec3(EvaluateScale(d)));
-    txtDistance = platform::Format("{0:N0}m", d);
+    // Rewritten only when the shown metres change, and without the heap: every marker does this
+    // each frame.
+    const double shown = std::round(double(d));
+    if (shown != shownMetres_ || txtDistance.empty()) {
+        shownMetres_ = shown;
+        std::array<char, platform::kWholeNumberChars> number{};
+        if (const std::size_t n = platform::WriteWholeNumber(shown, number)) {
+            txtDistance.assign(number.data(), n);
+            txtDistance += 'm';
+        } else {
+            txtDistance = platform::Format("{0:N0}m", d);
+        }
+    }
     if (!label) return;
-    label->SetText(txtDistance);
+    if (label->text() != txtDistance) label->SetText(txtDistance);
     // The marker leads the player to an event; while one is played it would only peek out from
     // behind the event's card.
     const bool show = !PickupHooks::EventRunning();

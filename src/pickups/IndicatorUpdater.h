@@ -33,6 +33,9 @@ public:
     /// The curve's value at distance d (m); 1 without keys.
     float EvaluateScale(float d) const;
     void Update() override;
+
+private:
+    double shownMetres_ = -1.0;
 };
 
 }  // namespace torvalo

@@ -332,6 +332,14 @@ TEST_F(PickupsTest, TheIndicatorFacesItsTargetAndReadsTheDistance) {
         Frames(1);
         EXPECT_EQ(indicator->label->enabled(), !running) << running;
     }
+    // The read-out follows the shown metres, a label attached late included.
+    EXPECT_EQ(indicator->label->text(), "1,250m");
+    for (const auto& [z, shown] : {std::pair{1250.4f, "1,250m"}, {30.6f, "31m"}, {0.2f, "0m"}}) {
+        player_->transform().SetPosition({0.0f, 0.0f, z});
+        Frames(1);
+        EXPECT_EQ(indicator->txtDistance, shown);
+        EXPECT_EQ(indicator->label->text(), shown);
+    }
 }
 
 }  // namespace

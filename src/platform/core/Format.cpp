@@ -785,6 +785,23 @@ std::string FormatList(std::string_view format, std::span<const FormatArg> args)
     return out;
 }
 
+std::size_t WriteWholeNumber(double value, std::span<char, kWholeNumberChars> out) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15) return 0;
+    const double rounded = std::round(value);
+    std::uint64_t magnitude = static_cast<std::uint64_t>(std::fabs(rounded));
+    char digits[kWholeNumberChars];
+    std::size_t n = 0;
+    do {
+        if (n % 4 == 3) digits[n++] = ',';
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    std::size_t length = 0;
+    if (rounded < 0.0) out[length++] = '-';
+    while (n > 0) out[length++] = digits[--n];
+    return length;
+}
+
 std::string FormatInvariant(double value) {
     return InvariantText(value, Number::Type::Double);
 }

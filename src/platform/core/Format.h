@@ -88,6 +88,13 @@ std::string FormatValue(const FormatArg& value, std::string_view format = {});
 std::optional<std::string> TryFormatValue(const FormatArg& value, std::string_view format,
                                           std::string* reason = nullptr);
 
+/// Room for any number WriteWholeNumber writes.
+inline constexpr std::size_t kWholeNumberChars = 24;
+/// The value as "{0:N0}" prints it (rounded half away from zero, en-GB digit groups, never "-0"),
+/// written into out without touching the heap, for read-outs rewritten every frame. Returns its
+/// length, or 0 for a value not finite or of 1e15 or more in size (format those with Format).
+std::size_t WriteWholeNumber(double value, std::span<char, kWholeNumberChars> out);
+
 /// Culture-independent shortest round-trip text for scripts and diagnostics: "12.5", "0.1",
 /// "1E-05", "NaN", "Infinity".
 std::string FormatInvariant(double value);

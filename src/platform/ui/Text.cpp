@@ -14,6 +14,12 @@ void Text::SetText(std::string text) {
     ++version_;
 }
 
+void Text::AssignText(std::string_view text) {
+    if (text == text_) return;
+    text_.assign(text);
+    ++version_;
+}
+
 const RichText& Text::parsed() const {
     if (parsedVersion_ != version_ || parsedSprites_ != TextSprites::generation() ||
         parsedMarkup_ != richText) {

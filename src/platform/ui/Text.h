@@ -3,6 +3,7 @@
 // laid out again only when something that shapes it changes.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/Graphic.h"
 #include "platform/ui/TextLayout.h"
@@ -17,6 +18,9 @@ public:
     /// The text as set, markup included.
     const std::string& text() const { return text_; }
     void SetText(std::string text);
+    /// As SetText, copied into the text's own storage: a read-out rewritten every frame from a
+    /// buffer touches the heap only when it outgrows what it held before.
+    void AssignText(std::string_view text);
 
     float fontSize = 36.0f;  ///< em size (units); with autoSize, the largest size tried is fontSizeMax
     bool bold = false;

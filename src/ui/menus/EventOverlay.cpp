@@ -1,5 +1,7 @@
 #include "ui/menus/EventOverlay.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "data/TempData.h"
@@ -62,21 +64,53 @@ Vec4 EventOverlay::RampColour(float t) {
     return Lerp(Lerp(kRed, kOrange, t), Lerp(kOrange, kGreen, t), t);
 }
 
-std::string EventOverlay::HexRGB(const Vec4& colour) {
+namespace {
+
+/// Six upper-case hex digits RRGGBB of a colour into out.
+void WriteHex(const Vec4& colour, char* out) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
     for (int i = 0; i < 3; ++i) {
         const int byte = int(std::lround(std::clamp(colour[i], 0.0f, 1.0f) * 255.0f));
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 15];
+        out[i * 2] = kDigits[byte >> 4];
+        out[i * 2 + 1] = kDigits[byte & 15];
     }
-    return out;
+}
+
+}  // namespace
+
+std::string EventOverlay::HexRGB(const Vec4& colour) {
+    char hex[6];
+    WriteHex(colour, hex);
+    return std::string(hex, sizeof hex);
+}
+
+std::string_view EventOverlay::WriteRampText(float distance, float desired, std::span<char, kRampTextChars> out) {
+    if (distance == 0.0f) return {};
+    const float t = desired > 0.0f ? distance / desired : 1.0f;
+    // "<color=#{0}>{1:N0}<size=50%>m", put together by hand.
+    constexpr std::string_view kOpen = "<color=#", kTail = "<size=50%>m";
+    std::size_t n = 0;
+    const auto put = [&](std::string_view part) {
+        const std::size_t count = std::min(part.size(), out.size() - n);
+        std::copy_n(part.data(), count, out.data() + n);
+        n += count;
+    };
+    put(kOpen);
+    WriteHex(RampColour(t), out.data() + n);
+    n += 6;
+    put(">");
+    std::array<char, platform::kWholeNumberChars> number{};
+    if (const std::size_t digits = platform::WriteWholeNumber(double(distance), number))
+        put(std::string_view(number.data(), digits));
+    else
+        put(platform::Format("{0:N0}", double(distance)));
+    put(kTail);
+    return std::string_view(out.data(), n);
 }
 
 std::string EventOverlay::RampText(float distance, float desired) {
-    if (distance == 0.0f) return {};
-    const float t = desired > 0.0f ? distance / desired : 1.0f;
-    return platform::Format("<color=#{0}>{1:N0}<size=50%>m", HexRGB(RampColour(t)), double(distance));
+    std::array<char, kRampTextChars> text{};
+    return std::string(WriteRampText(distance, desired, text));
 }
 
 std::string EventOverlay::CheckpointText(int checkpoint, int total) {
@@ -196,7 +230,11 @@ platform::Routine EventOverlay::IBoxCollected() {
 
 void EventOverlay::SetUpRampJump() { SetText(txtCurrentDistance, ""); }
 
-void EventOverlay::UpdateRampJump(float distance, float desired) { SetText(txtCurrentDistance, RampText(distance, desired)); }
+void EventOverlay::UpdateRampJump(float distance, float desired) {
+    if (!txtCurrentDistance) return;
+    std::array<char, kRampTextChars> text{};
+    txtCurrentDistance->AssignText(WriteRampText(distance, desired, text));
+}
 
 void EventOverlay::SetUpSprint(float time, int maxCheckpoints) {
     checkpoints = maxCheckpoints;

@@ -5,7 +5,9 @@
 // sprint: gates passed and time; chase: distance to the chased car and time left). Shown beside
 // the menu stack, never on it: the manager sets the kind of event before each show.
 #include <array>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "data/EventStunt.h"
 #include "platform/core/MathTypes.h"
@@ -96,6 +98,11 @@ public:
     static std::string HexRGB(const platform::Vec4& colour);
     /// The ramp read-out: empty at exactly 0 m.
     static std::string RampText(float distance, float desired);
+    /// Room for the ramp read-out of any distance a float holds.
+    static constexpr std::size_t kRampTextChars = 96;
+    /// RampText written into out, a view of it; rewritten each flight frame, so it touches the
+    /// heap only for a distance no jump reaches (1e15 m and more, or not a number).
+    static std::string_view WriteRampText(float distance, float desired, std::span<char, kRampTextChars> out);
     static std::string CheckpointText(int checkpoint, int total);
     static std::string PercentageText(int score, float goal);
     static std::string ChaseDistanceText(float closeness);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -297,6 +298,25 @@ TEST(Format, FormatValueFormatsOneValue) {
     std::string reason;
     EXPECT_FALSE(TryFormatValue(TimeSpan(0, 1, 0), "hhh", &reason));
     EXPECT_NE(reason.find("hhh"), std::string::npos);
+}
+
+TEST(Format, WholeNumbersWrittenInPlaceReadAsN0) {
+    const auto written = [](double v) {
+        std::array<char, kWholeNumberChars> out{};
+        return std::string(out.data(), WriteWholeNumber(v, out));
+    };
+    for (double v : {0.0, -0.0, 0.5, 1.5, 2.5, -0.4, -0.5, -2.5, 0.49999999999999994, 999.5, 1000.0,
+                     -1234567.0, 12345678.9, 999999999999999.0, -999999999999999.0}) {
+        SCOPED_TRACE(FormatInvariant(v));
+        EXPECT_EQ(written(v), Format("{0:N0}", v));
+    }
+    std::uint64_t state = 11;
+    for (int i = 0; i < 5000; ++i) {
+        const double v = (double(SplitMix(state) % 2000000001) - 1e9) / double(1 + SplitMix(state) % 1000);
+        ASSERT_EQ(written(v), Format("{0:N0}", v)) << FormatInvariant(v);
+        ASSERT_EQ(written(float(v)), Format("{0:N0}", float(v))) << "a float reads as the double it holds";
+    }
+    for (double v : {NaN, Inf, -Inf, 1e15, -1e300}) EXPECT_EQ(written(v), "") << "left to Format";
 }
 
 TEST(Format, InvariantTextRoundTrips) {
