@@ -26,7 +26,7 @@ void BoxSmashObject::OnTriggerEnter(platform::Collider& other) {
     isHit = true;
     event->AddScore(score, false);
     if (hitExplostion) hitExplostion->Play();
-    EventHooks::Call(EventHooks::playBoxHitSound);
+    EventHooks::Call(EventHooks::playEventSound);
     StartRoutine(PlayHitAnimation());
 }
 

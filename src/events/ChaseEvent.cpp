@@ -33,6 +33,14 @@ bool ChaseEvent::PlayerInArea() const {
     return false;
 }
 
+bool ChaseEvent::PlayerInStart() const {
+    const platform::Transform* car = EventHooks::PlayerCar();
+    const auto* trigger = sceneObject().GetComponent<platform::Collider>();
+    if (!car || !trigger || !trigger->inWorld()) return false;
+    const platform::Vec3 at = car->position();
+    return glm::distance(trigger->ClosestPoint(at), at) < 1e-3f;
+}
+
 bool ChaseEvent::ShouldSlowDown(const platform::Vec3& playerForward, const platform::Vec3& chasedForward, float gap) {
     return glm::dot(playerForward, chasedForward) < 0.0f || gap > kEasyDistance;
 }
@@ -53,7 +61,8 @@ float ChaseEvent::MeasureDistance() const {
 }
 
 void ChaseEvent::OnEventEnter() {
-    if (IsLoadedIn()) return;
+    // The own car coming back inside the start after a chase is not a car driven in.
+    if (IsLoadedIn() || waitingToLeave_) return;
     NavigationCar* car = EventHooks::takeNavCar ? EventHooks::takeNavCar() : nullptr;
     if (!car) {
         // Nothing to chase: no offer, and one line however often the player drives in.
@@ -175,11 +184,28 @@ void ChaseEvent::OnEventEnd(bool isComplete, bool isForceEnd) {
     EasyModeSlowDown = false;
     EventHooks::Call(EventHooks::overlayEventPlayScreen, false, EventStunt::Chase, false);
     UserEvents::OnEventEnd(isComplete, isForceEnd);
+    // The player's own car comes back where the event car stood: inside the start, it would be
+    // offered the chase again at once. The offer waits until the car has left.
+    if (leaveRoutine_) StopRoutine(leaveRoutine_);
+    leaveRoutine_ = {};
+    waitingToLeave_ = sceneObject().activeInHierarchy();
+    if (waitingToLeave_) leaveRoutine_ = StartRoutine(IWaitForLeaving());
+}
+
+platform::Routine ChaseEvent::IWaitForLeaving() {
+    // No car for a moment while the own car is made: still waiting.
+    while (!EventHooks::PlayerCar() || PlayerInStart()) co_await platform::NextFrame();
+    waitingToLeave_ = false;
+    leaveRoutine_ = {};
 }
 
 void ChaseEvent::OnDisable() {
     if (loadRoutine_) StopRoutine(loadRoutine_);
     loadRoutine_ = {};
+    // Hidden, the start reports the car inside as a new entry when it comes back.
+    if (leaveRoutine_) StopRoutine(leaveRoutine_);
+    leaveRoutine_ = {};
+    waitingToLeave_ = false;
 }
 
 std::optional<std::string> ChaseEvent::GetField(std::string_view name) {

@@ -63,7 +63,8 @@ public:
     EventStunt Event() const override { return EventStunt::Chase; }
     /// The clock, the getaway car's step, the arrow, the gap, the easing and the overlay.
     void OnUpdate() override;
-    /// Parks the getaway car at its drop point, clears the traffic and rings the proposal.
+    /// Parks the getaway car at its drop point, clears the traffic and rings the proposal; not
+    /// after an end that left the player's car inside the start until it has driven out.
     void OnEventEnter() override;
     /// Drops the offer once the player has left the chase area (nothing while an event runs).
     void OnEventExit() override;
@@ -80,6 +81,10 @@ public:
     void UpdateAICarPos();
     /// Whether the player's car lies inside the chase area.
     bool PlayerInArea() const;
+    /// Whether the player's car lies inside the start's own trigger.
+    bool PlayerInStart() const;
+    /// Whether an entry is ignored because the player has not left the start since the last end.
+    bool WaitingForTheCarToLeave() const { return waitingToLeave_; }
     /// Whether the getaway car eases off: the cars face apart, or the gap is over 45 m.
     static bool ShouldSlowDown(const platform::Vec3& playerForward, const platform::Vec3& chasedForward, float gap);
     /// Compass heading (degrees, 0 to 360 about the vertical, 0 along +z) from one point to another.
@@ -92,6 +97,8 @@ public:
 
 private:
     platform::Routine ILoad();
+    /// Waits, after an end, for the player's car (the own car coming back) to be out of the start.
+    platform::Routine IWaitForLeaving();
     /// The gap between the two cars, or MaxDistance and more without both.
     float MeasureDistance() const;
     void ReleaseNavCar();
@@ -99,7 +106,8 @@ private:
     void FollowChasedCar();
 
     float currentTime_ = 60.0f;
-    platform::RoutineHandle loadRoutine_{};
+    platform::RoutineHandle loadRoutine_{}, leaveRoutine_{};
+    bool waitingToLeave_ = false;
     bool reportedNoCar_ = false;
 };
 

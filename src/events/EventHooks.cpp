@@ -25,7 +25,7 @@ void EventHooks::Reset() {
     playEventCompleteSound = {};
     playerCar = {};
     placeCar = {};
-    playGateSound = {};
+    playEventSound = {};
     overlay = {};
     takeNavCar = {};
     recycleNavCar = {};
@@ -33,7 +33,6 @@ void EventHooks::Reset() {
     chaseArrowHeading = {};
     chaseProposal = {};
     resetCar = {};
-    playBoxHitSound = {};
 }
 
 }  // namespace torvalo

@@ -60,8 +60,8 @@ struct EventHooks {
     static inline std::function<platform::Transform*()> playerCar;
     /// Stops the player's current car and puts it at a place.
     static inline std::function<void(const platform::Vec3& at, const platform::Quat& rotation)> placeCar;
-    /// The chime of a gate passed.
-    static inline std::function<void()> playGateSound;
+    /// The event sound: a gate passed, a box smashed.
+    static inline std::function<void()> playEventSound;
     /// The event overlay, or null.
     static inline std::function<EventOverlay*()> overlay;
     /// The chased car of the map's traffic (made on first use), or null when it cannot be made.
@@ -76,8 +76,6 @@ struct EventHooks {
     static inline std::function<void(bool show, ChaseEvent* chase)> chaseProposal;
     /// Puts the player's car back on its wheels where it stands (after a stunt).
     static inline std::function<void()> resetCar;
-    /// The sound of a smashed box.
-    static inline std::function<void()> playBoxHitSound;
 
     /// Helpers that skip unset hooks.
     template <typename F, typename... A>

@@ -289,7 +289,7 @@ void EventsScene::WireHooks() {
         }
         control->StopCarAndSetPosition(at, rotation);
     };
-    EventHooks::playGateSound = [] { AudioController::PlayCollectable(AudioController::Collectables::Event); };
+    EventHooks::playEventSound = [] { AudioController::PlayCollectable(AudioController::Collectables::Event); };
     EventHooks::takeNavCar = []() -> Zebrik::Traffic::NavigationCar* {
         auto* traffic = Zebrik::Traffic::TrafficController::Instance;
         return traffic ? traffic->GetNavCar() : nullptr;

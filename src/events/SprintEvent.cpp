@@ -75,7 +75,7 @@ bool SprintEvent::UpdateGateIndex(std::int32_t index) {
     if (currentGateIndex_ < GateCount())
         if (DriftGate* next = gates[std::size_t(currentGateIndex_)].Get()) next->EnableGate();
     MoveGateMarker();
-    EventHooks::Call(EventHooks::playGateSound);
+    EventHooks::Call(EventHooks::playEventSound);
     return true;
 }
 

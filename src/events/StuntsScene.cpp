@@ -16,7 +16,6 @@
 #include "platform/core/Transform.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/WorldLabel.h"
-#include "services/AudioController.h"
 #include "vehicle/VehicleController.h"
 #include "vehicle/VehicleManager.h"
 
@@ -97,7 +96,6 @@ void StuntsScene::WireHooks() {
     EventHooks::resetCar = [] {
         if (vehicle::VehicleController* car = PlayerControl()) car->ResetVehicle();
     };
-    EventHooks::playBoxHitSound = [] { AudioController::PlayCollectable(AudioController::Collectables::Event); };
 }
 
 }  // namespace torvalo

@@ -157,6 +157,48 @@ TEST_F(ChaseEventTest, DrivingInParksTheGetawayCarAndLeavingTheAreaLetsItGo) {
     EXPECT_FALSE(Chased()->sceneObject().activeSelf());
 }
 
+// The own car comes back inside the start after an end: that is no entry; leaving and driving
+// in again is.
+TEST_F(ChaseEventTest, AChaseEndedInsideItsStartIsOfferedAgainOnlyOnceTheCarHasLeftAndComeBack) {
+    struct Case {
+        const char* name;
+        double playFor;  // s after the activation before the end from the pause menu
+    };
+    for (const Case& c : {Case{"ended during its countdown", 1.0}, Case{"ended while played", 5.0}}) {
+        SCOPED_TRACE(c.name);
+        BuildChase();
+        auto* start = chase_->sceneObject().AddComponent<platform::BoxCollider>();
+        start->SetTrigger(true);
+        start->SetCenter({1.5f, 0.5f, -32.0f});
+        start->SetSize({10.0f, 4.0f, 10.0f});
+        const Vec3 inside{1.5f, 0.5f, -32.0f}, outside{1.5f, 0.5f, -120.0f};
+        chase_->OnTriggerEnter(*playerCollider_);
+        events_->MarkEventAsActive(chase_, true);
+        RunFor(c.playFor);
+        playerObject->transform().SetPosition(inside);
+        events_->EndEvent(true);
+        ASSERT_FALSE(events_->IsInEvent());
+        for (int i = 0; i < 2; ++i) {
+            chase_->OnTriggerEnter(*playerCollider_);
+            EXPECT_FALSE(chase_->IsLoadedIn());
+            EXPECT_FALSE(proposal);
+            EXPECT_EQ(Chased(), nullptr);
+            RunFor(0.5);
+        }
+        playerObject->transform().SetPosition(outside);
+        Frames(1);
+        chase_->OnTriggerExit(*playerCollider_);
+        EXPECT_FALSE(chase_->WaitingForTheCarToLeave());
+        playerObject->transform().SetPosition(inside);
+        chase_->OnTriggerEnter(*playerCollider_);
+        EXPECT_TRUE(chase_->IsLoadedIn()) << "driven in again";
+        EXPECT_TRUE(proposal);
+        platform::SceneObject::Destroy(map_);
+        Frames(1);
+        proposal = false;
+    }
+}
+
 TEST_F(ChaseEventTest, AGetawayCarThatCannotBeMadeIsNotOfferedAndSaysSoOnce) {
     BuildChase();
     makeCar = false;

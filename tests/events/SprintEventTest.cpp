@@ -63,7 +63,7 @@ protected:
         platform::AnalyticsService::Reset();
         EventHooks::Reset();
         EventHooks::placeCar = [this](const Vec3& at, const platform::Quat&) { placed.push_back(at); };
-        EventHooks::playGateSound = [this] { ++chimes; };
+        EventHooks::playEventSound = [this] { ++chimes; };
         EventHooks::displayRewardScreen = [this](int, EventStunt) { ++rewards; };
         EventHooks::displayFailedScreen = [this] { ++failures; };
         player_ = platform::SceneObject::Create("PlayerCar");

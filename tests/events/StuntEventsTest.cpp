@@ -57,7 +57,7 @@ protected:
         EventHooks::resetCar = [this] { calls.push_back("reset car"); };
         EventHooks::placeCar = [this](const Vec3& at, const platform::Quat&) { placedAt.push_back(at); };
         EventHooks::overlayEventPlayScreen = [this](bool show, EventStunt, bool) { overlay = show; };
-        EventHooks::playBoxHitSound = [this] { calls.push_back("box sound"); };
+        EventHooks::playEventSound = [this] { calls.push_back("box sound"); };
         PickupHooks::playerPosition = [this] { return carAt; };
     }
     void TearDown() override {
