@@ -1,6 +1,8 @@
 #include "vehicle/CarBuilder.h"
 
 #include <cmath>
+#include <iterator>
+#include <tuple>
 #include <vector>
 
 #include "platform/assets/Assets.h"
@@ -122,14 +124,43 @@ std::shared_ptr<platform::Mesh> SteeringWheelMesh() {
     return b.Build("SteeringWheel");
 }
 
+/// A flat arrow pointing along +Z as a solid slab: shaft and a wide head (m, centred), with
+/// its top, bottom and sides in their own vertex colours.
+void AddArrowSlab(MeshBuilder& b, float grow, float bottom, float top, const Vec4& topColour, const Vec4& sideColour) {
+    // The outline, counter-clockwise seen from above.
+    const platform::Vec2 outline[] = {{-0.3f, -1.0f}, {0.3f, -1.0f}, {0.3f, 0.1f}, {0.8f, 0.1f},
+                                      {0.0f, 1.15f},  {-0.8f, 0.1f}, {-0.3f, 0.1f}};
+    constexpr int n = int(std::size(outline));
+    const auto at = [&](int i, float y) { return Vec3(outline[i].x * grow, y, outline[i].y * grow); };
+    for (const auto& [y, up, colour] : {std::tuple{top, 1.0f, topColour}, std::tuple{bottom, -1.0f, sideColour}}) {
+        b.SetColor(colour);
+        const Vec3 normal(0.0f, up, 0.0f);
+        std::uint32_t v[n];
+        for (int i = 0; i < n; ++i) v[i] = b.AddVertex(at(i, y), normal, {0.0f, 0.0f});
+        b.AddTriangleFacing(v[0], v[1], v[2], normal);
+        b.AddTriangleFacing(v[0], v[2], v[6], normal);
+        b.AddTriangleFacing(v[3], v[4], v[5], normal);
+    }
+    b.SetColor(sideColour);
+    for (int i = 0; i < n; ++i) {
+        const Vec3 a = at(i, 0.0f), c = at((i + 1) % n, 0.0f);
+        const Vec3 outward = glm::normalize(Vec3(c.z - a.z, 0.0f, a.x - c.x));
+        const std::uint32_t q[] = {b.AddVertex(at(i, bottom), outward, {0.0f, 0.0f}),
+                                   b.AddVertex(at((i + 1) % n, bottom), outward, {1.0f, 0.0f}),
+                                   b.AddVertex(at((i + 1) % n, top), outward, {1.0f, 1.0f}),
+                                   b.AddVertex(at(i, top), outward, {0.0f, 1.0f})};
+        b.AddTriangleFacing(q[0], q[1], q[2], outward);
+        b.AddTriangleFacing(q[0], q[2], q[3], outward);
+    }
+    b.SetColor(Vec4(1.0f));
+}
+
+/// The chase arrow: a bright slab over a larger dark one, so its outline reads against sky and
+/// road alike from the driving camera.
 std::shared_ptr<platform::Mesh> ArrowMesh() {
     MeshBuilder b;
-    b.SetTransform(At({0.0f, 0.0f, -0.25f}));
-    b.AddBox({0.22f, 0.1f, 0.9f});
-    for (float side : {-1.0f, 1.0f}) {
-        b.SetTransform(At({side * 0.2f, 0.0f, 0.3f}) * glm::rotate(platform::Mat4(1.0f), glm::radians(side * 45.0f), platform::kUp));
-        b.AddBox({0.16f, 0.1f, 0.65f});
-    }
+    AddArrowSlab(b, 1.0f, -0.06f, 0.12f, Vec4(1.0f), Vec4(0.72f, 0.45f, 0.05f, 1.0f));
+    AddArrowSlab(b, 1.18f, -0.14f, -0.04f, Vec4(0.12f, 0.08f, 0.02f, 1.0f), Vec4(0.12f, 0.08f, 0.02f, 1.0f));
     return b.Build("ChaseArrow");
 }
 
@@ -452,8 +483,10 @@ SceneObject* CarBuilder::DressGameCar(const CarTemplate& t, VehicleIds::Ids vehi
     BuildLamps(t, shape, root, shell, *fx);
     for (const Wheel& w : parts.controller->wheels)
         if (w.tyreSmoke) fx->tireSmokes.push_back(w.tyreSmoke);
-    SceneObject* arrow = Part("ChaseArrow", root->transform(), {0.0f, shape.roofY + 1.4f, 0.0f},
-                              ArrowMesh(), Unlit(Vec4(1.0f, 0.85f, 0.1f, 1.0f), false));
+    // Opaque: blended, its dark outline slab would draw over the bright one in front of it.
+    auto arrowLook = Unlit(Vec4(1.0f, 0.85f, 0.1f, 1.0f), false);
+    arrowLook->DisableKeyword("_ALPHABLEND_ON");
+    SceneObject* arrow = Part("ChaseArrow", root->transform(), {0.0f, shape.roofY + 0.6f, 0.0f}, ArrowMesh(), arrowLook);
     arrow->SetActive(false);
     fx->chaseCarDirection = &arrow->transform();
 

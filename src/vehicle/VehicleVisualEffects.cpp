@@ -1,5 +1,7 @@
 #include "vehicle/VehicleVisualEffects.h"
 
+#include <cmath>
+
 #include "data/TempData.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -102,7 +104,24 @@ void VehicleVisualEffects::ToggleChaseCarArrow(bool active) {
 }
 
 void VehicleVisualEffects::UpdateChaseCarArrow(float yaw) {
-    if (chaseCarDirection) chaseCarDirection->SetRotation(glm::angleAxis(glm::radians(yaw), platform::kUp));
+    if (!chaseCarDirection) return;
+    // Lying flat at the driving camera's height the arrow is seen edge on, a thin bar. It lies
+    // instead in a plane leaning back towards the camera behind the car, pointing where the
+    // heading lies under it (lifted straight up into the plane), so its face and its head show
+    // whichever way it points.
+    const float a = glm::radians(yaw);
+    const platform::Vec3 heading(std::sin(a), 0.0f, std::cos(a));
+    platform::Vec3 back = -transform().forward();
+    back.y = 0.0f;
+    const float backLength = glm::length(back);
+    if (backLength < 1e-4f) {
+        chaseCarDirection->SetRotation(glm::angleAxis(a, platform::kUp));
+        return;
+    }
+    const float lean = glm::radians(kChaseArrowLean);
+    const platform::Vec3 face = platform::kUp * std::cos(lean) + back / backLength * std::sin(lean);
+    const platform::Vec3 along = heading - platform::kUp * (glm::dot(heading, face) / face.y);
+    chaseCarDirection->SetRotation(platform::LookRotation(glm::normalize(along), face));
 }
 
 }  // namespace torvalo::vehicle

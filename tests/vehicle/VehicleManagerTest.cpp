@@ -254,6 +254,32 @@ TEST_F(VehicleManagerTest, HeadlightsFollowTheSettingTheGarageAndTheDeviceRating
     EXPECT_EQ(fx->headlightsRenderer->sharedMaterials()[0], fx->headlights);
 }
 
+// Seen from behind the car, the arrow shows its face whichever way it points: it points along the
+// heading over the ground and its face leans back towards the camera.
+TEST_F(VehicleManagerTest, TheChaseArrowPointsAlongTheHeadingWithItsFaceTowardsTheCamera) {
+    VehicleVisualEffects* fx = manager_->visualEffects;
+    ASSERT_NE(fx->chaseCarDirection, nullptr);
+    fx->ToggleChaseCarArrow(true);
+    for (const float carYaw : {0.0f, 90.0f, 215.0f}) {
+        car_->transform().SetRotation(glm::angleAxis(glm::radians(carYaw), platform::kUp));
+        const Vec3 back = -car_->transform().forward();
+        for (const float heading : {0.0f, 60.0f, 90.0f, 180.0f, 300.0f}) {
+            SCOPED_TRACE(testing::Message() << "car " << carYaw << ", heading " << heading);
+            fx->UpdateChaseCarArrow(heading);
+            const platform::Transform& arrow = *fx->chaseCarDirection;
+            Vec3 flat = arrow.forward();
+            flat.y = 0.0f;
+            const Vec3 wanted(std::sin(glm::radians(heading)), 0.0f, std::cos(glm::radians(heading)));
+            EXPECT_GT(glm::dot(glm::normalize(flat), wanted), 0.999f);
+            EXPECT_NEAR(glm::dot(arrow.up(), back), std::sin(glm::radians(VehicleVisualEffects::kChaseArrowLean)), 1e-3f);
+            EXPECT_GT(arrow.up().y, 0.7f);
+        }
+    }
+    EXPECT_TRUE(fx->chaseCarDirection->sceneObject().activeSelf());
+    fx->ToggleChaseCarArrow(false);
+    EXPECT_FALSE(fx->chaseCarDirection->sceneObject().activeSelf());
+}
+
 TEST_F(VehicleManagerTest, BrakeAndReverseLampsLightWhenUsed) {
     VehicleVisualEffects* fx = manager_->visualEffects;
     RunFor(1.0);
