@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -230,6 +231,8 @@ struct Plan {
     /// The surface of every road and junction of a map with wet roads, in one mesh.
     MeshBuilder wetRoads;
     std::unordered_map<std::string, int> listedCell;  // ids the cells list
+    /// Scenery that a box smash hides while it runs: built apart from its cell's merged meshes.
+    std::unordered_set<std::string> hideable;
     double buildSeconds = 0.0;
 
     int CellIndex(const Vec3& p) const {
@@ -385,6 +388,24 @@ void BuildGround(Plan& plan) {
     }
 }
 
+/// A piece of scenery an event hides: its look and its solid on an object of its own under the
+/// cell's "Colliders", named by its id, so switching that object off takes both away.
+void BuildHideable(Plan& plan, const MapPrimitive& p, SceneObject* cellObject, SceneObject*& colliders) {
+    if (!colliders) colliders = Child("Colliders", cellObject);
+    SceneObject* o = Child(p.id, colliders);
+    o->SetLayer(p.surface.empty() ? MapSceneLayers::kScenery : MapSceneLayers::kGround);
+    MeshBuilder look;
+    MapSceneShapes::AddVisual(look, p);
+    if (look.vertexCount() > 0) AddRenderer(o, look, plan.materials.scenery, true);
+    if (!p.collider) return;
+    TriangleSoup solid;
+    MapSceneShapes::AddSolid(solid, p);
+    if (solid.indices.empty()) return;
+    auto* c = o->AddComponent<platform::MeshCollider>();
+    c->SetTriangles(std::move(solid.vertices), std::move(solid.indices));
+    if (!p.surface.empty()) c->SetMaterial(SurfaceMaterial(p.surface));
+}
+
 /// One cell: its scenery merged into one mesh per switchable set, its solids into one collider.
 void BuildCell(Plan& plan, int index) {
     MapSceneCell* cell = plan.Cell(index);
@@ -397,15 +418,21 @@ void BuildCell(Plan& plan, int index) {
     SceneObject* colliders = nullptr;
 
     for (const MapPrimitive* p : plan.primitives[std::size_t(index)]) {
+        // Its glow, lit windows and roof details stay with the cell's (switched by time of day
+        // and quality, not by events).
+        if (p->kind == PrimitiveKind::Lamp) MapSceneShapes::AddLampGlow(lampGlow, *p);
+        MapSceneShapes::AddLitWindows(windows, *p);
+        MapSceneShapes::AddRoofDetails(roofDetails, *p);
+        if (plan.hideable.contains(p->id)) {
+            BuildHideable(plan, *p, cellObject, colliders);
+            continue;
+        }
         const int group = plan.GroupOf(*cell, p->transform.position);
         MeshBuilder& target = p->group == SceneryGroup::Decoration   ? decorations[std::size_t(group)]
                               : p->group == SceneryGroup::HighImpact ? highImpact[std::size_t(group)]
                               : p->group == SceneryGroup::Tree       ? trees
                                                                      : statics;
         MapSceneShapes::AddVisual(target, *p);
-        if (p->kind == PrimitiveKind::Lamp) MapSceneShapes::AddLampGlow(lampGlow, *p);
-        MapSceneShapes::AddLitWindows(windows, *p);
-        MapSceneShapes::AddRoofDetails(roofDetails, *p);
         if (!p->collider) continue;
         const bool ownCollider = !p->surface.empty() &&
                                  (p->kind == PrimitiveKind::Ramp || p->kind == PrimitiveKind::Container ||
@@ -797,6 +824,9 @@ MapScene* MapScene::Build(std::shared_ptr<const MapData> map, platform::Scene& s
             for (const std::string& id : *list) plan->listedCell[id] = index;
         }
     }
+
+    for (const MapEvent& e : map->events)
+        if (e.kind == MapEventKind::BoxSmash) plan->hideable.insert(e.boxSmash.objectsToHide.begin(), e.boxSmash.objectsToHide.end());
 
     plan->primitives.resize(count);
     plan->roads.resize(count);

@@ -73,7 +73,7 @@ void AttachBoxes(BoxSmashEvent& event, SceneObject& object, const MapEvent& reco
         if (SceneObject* o = FindScenery(map, id))
             event.objectsToHide.emplace_back(o);
         else
-            // Merged into its cell's scenery: there is no object of its own to hide.
+            // The map builds every named piece apart; only a scene built otherwise gets here.
             platform::Log::Warning("Box smash " + record.id + ": objectsToHide names '" + id +
                                    "', which is drawn with its cell and cannot be hidden on its own");
     }

@@ -25,6 +25,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderStats.h"
 #include "support/RuntimeFixture.h"
@@ -247,6 +248,55 @@ TEST(MapSceneLoadTest, TheCityVisitedAgainIsBuiltFromItsFirstReadUntilItsFileCha
     EXPECT_NE(changed, first);
     EXPECT_EQ(changed->name, first->name);
     EXPECT_EQ(changed->spawnPoints.size(), first->spawnPoints.size());
+    platform::Assets::SetRoot(savedRoot);
+}
+
+// Scenery a box smash names is built apart, look and solid together, so the event can hide it.
+TEST(MapSceneLoadTest, SceneryABoxSmashHidesStandsApartFromItsCellsMergedMeshes) {
+    TempDir dir;
+    const auto savedRoot = platform::Assets::Root();
+    std::filesystem::create_directories(dir.Path() / "maps");
+    std::filesystem::copy(savedRoot / "cars", dir.Path() / "cars", std::filesystem::copy_options::recursive);
+    std::ifstream in(savedRoot / "maps" / "city.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string cones = R"("objectsToHide":["cone_0001","cone_0002"])";
+    const std::size_t at = text.find(cones);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, cones.size(), R"("objectsToHide":["cone_0001","bench_0001","lamp_0001"])");
+    std::ofstream(dir.Path() / "maps" / "city.json") << text;
+    platform::Assets::SetRoot(dir.Path());
+    {
+        platform::HeadlessBackend backend;
+        platform::Runtime runtime(backend);
+        MapScene* map = LoadMap(runtime, MapId::City);
+        ASSERT_NE(map, nullptr);
+        const auto find = [map](const char* id) -> platform::SceneObject* {
+            for (MapSceneCell* cell : map->cells)
+                if (platform::Transform* colliders = cell ? cell->transform().Find("Colliders") : nullptr)
+                    if (platform::Transform* t = colliders->Find(id)) return &t->sceneObject();
+            return nullptr;
+        };
+        for (const auto& [id, solid] : {std::pair{"bench_0001", false}, {"lamp_0001", true}}) {
+            SCOPED_TRACE(id);
+            platform::SceneObject* o = find(id);
+            ASSERT_NE(o, nullptr);
+            EXPECT_NE(o->GetComponent<platform::MeshRenderer>(), nullptr);
+            auto* collider = o->GetComponent<platform::Collider>();
+            EXPECT_EQ(collider != nullptr, solid);
+            // The lamp's post stands where the merged solids no longer have it.
+            if (solid) {
+                RaycastHit hit;
+                const Vec3 post(-975.75f, 3.0f, -494.75f);
+                ASSERT_TRUE(Physics::Raycast(post + Vec3(0, 0, -3), {0, 0, 1}, 6.0f, hit, MapSceneLayers::kSolidMask));
+                EXPECT_EQ(hit.collider, collider);
+                o->SetActive(false);
+                runtime.Frame();
+                EXPECT_FALSE(Physics::Raycast(post + Vec3(0, 0, -3), {0, 0, 1}, 6.0f, hit, MapSceneLayers::kSolidMask) &&
+                             hit.distance < 3.5f) << "hidden, nothing of it stops a car";
+            }
+        }
+        EXPECT_EQ(find("bench_0002"), nullptr) << "the rest stays merged";
+    }
     platform::Assets::SetRoot(savedRoot);
 }
 
