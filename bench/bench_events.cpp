@@ -91,6 +91,14 @@ double AllocationsPer(long long allocated, double calls) { return kCounting ? do
 namespace torvalo::bench {
 namespace {
 
+/// A fresh store, fresh saved and per-run values, and the headless runtime.
+struct Headless {
+    TempStore store;
+    bool reset = (SaveData::ResetAllCaches(), TempData::Reset(), true);
+    platform::HeadlessBackend backend;
+    std::unique_ptr<platform::Runtime> runtime = std::make_unique<platform::Runtime>(backend);
+};
+
 /// A box smash that plays until told otherwise, with a little work each frame.
 class PlayingEvent : public UserEvents {
 public:
@@ -103,11 +111,8 @@ public:
 };
 
 void BM_EventControllerStep(benchmark::State& state) {
-    TempStore store;
-    SaveData::ResetAllCaches();
-    TempData::Reset();
-    platform::HeadlessBackend backend;
-    auto runtime = std::make_unique<platform::Runtime>(backend);
+    Headless run;
+    auto& runtime = run.runtime;
     platform::SceneObject* map = platform::SceneObject::Create("Map");
     map->SetActive(false);
     auto* controller = map->AddComponent<UserEventController>();
@@ -134,12 +139,9 @@ void BM_EventControllerStep(benchmark::State& state) {
 BENCHMARK(BM_EventControllerStep)->Unit(benchmark::kMicrosecond);
 
 void BM_CoinRespawnCheck(benchmark::State& state) {
-    TempStore store;
-    SaveData::ResetAllCaches();
-    TempData::Reset();
+    Headless run;
+    auto& runtime = run.runtime;
     TempData::coinsRespawnable = true;
-    platform::HeadlessBackend backend;
-    auto runtime = std::make_unique<platform::Runtime>(backend);
     PickupHooks::Reset();
     PickupHooks::isHudShowing = [] { return true; };
     PickupHooks::playerPosition = [] { return std::optional<platform::Vec3>(platform::Vec3(0.0f)); };
@@ -177,11 +179,8 @@ void BM_CoinRespawnCheck(benchmark::State& state) {
 BENCHMARK(BM_CoinRespawnCheck)->Unit(benchmark::kMicrosecond);
 
 void BM_RampJumpStep(benchmark::State& state) {
-    TempStore store;
-    SaveData::ResetAllCaches();
-    TempData::Reset();
-    platform::HeadlessBackend backend;
-    auto runtime = std::make_unique<platform::Runtime>(backend);
+    Headless run;
+    auto& runtime = run.runtime;
     platform::SceneObject* map = platform::SceneObject::Create("Map");
     // A road with 400 blocks of scenery and ground round it, as a city cell holds.
     auto block = [map](const platform::Vec3& at, const platform::Vec3& size, int layer) {
@@ -226,11 +225,8 @@ BENCHMARK(BM_RampJumpStep)->Unit(benchmark::kMicrosecond);
 // The read-outs rewritten every frame: the ramp's jump length on the overlay through a flight
 // (colour and metres changing) and the nine event markers' distances while the car drives.
 void BM_ReadoutsPerFrame(benchmark::State& state) {
-    TempStore store;
-    SaveData::ResetAllCaches();
-    TempData::Reset();
-    platform::HeadlessBackend backend;
-    auto runtime = std::make_unique<platform::Runtime>(backend);
+    Headless run;
+    auto& runtime = run.runtime;
     PickupHooks::Reset();
     platform::SceneObject* root = platform::SceneObject::Create("Readouts");
     auto* overlay = root->AddComponent<EventOverlay>();

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -188,33 +189,43 @@ INSTANTIATE_TEST_SUITE_P(AllMaps, MapSceneTest,
                          ::testing::Values(MapId::City, MapId::Offroad, MapId::Industrial, MapId::Garage),
                          [](const ::testing::TestParamInfo<MapId>& p) { return std::string(MapIdName(p.param)); });
 
-TEST(MapSceneLoadTest, ABadMapFileFailsTheLoadNamingFileObjectAndReason) {
-    TempDir dir;
-    const auto savedRoot = platform::Assets::Root();
-    std::filesystem::create_directories(dir.Path() / "maps");
-    // The city names its traffic's car templates: they come along.
-    std::filesystem::copy(savedRoot / "cars", dir.Path() / "cars", std::filesystem::copy_options::recursive);
-    // A good city file with one coin's guid blanked out.
-    std::ifstream in(savedRoot / "maps" / "city.json");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t at = text.find("\"guid\":\"", text.find("\n  \"coins\": ["));
-    ASSERT_NE(at, std::string::npos);
-    const std::size_t end = text.find('"', at + 8);
-    text.erase(at + 8, end - (at + 8));
-    std::ofstream(dir.Path() / "maps" / "city.json") << text;
-    platform::Assets::SetRoot(dir.Path());
-    {
-        platform::HeadlessBackend backend;
-        platform::Runtime runtime(backend);
-        platform::LogCapture log;
-        std::string error;
-        EXPECT_EQ(LoadMap(runtime, MapId::City, &error), nullptr);
-        EXPECT_NE(error.find("city.json"), std::string::npos) << error;
-        EXPECT_NE(error.find("coin"), std::string::npos) << error;
-        EXPECT_NE(error.find("guid"), std::string::npos) << error;
-        EXPECT_TRUE(runtime.FindObjectsOfType<MapScene>(true).empty()) << "a failed load leaves nothing behind";
+/// The shipped city, edited, as the assets the map loads from (the car templates it names
+/// come along) until the end of the scope.
+class EditedCity {
+public:
+    explicit EditedCity(const std::function<void(std::string&)>& edit) : savedRoot_(platform::Assets::Root()) {
+        std::filesystem::create_directories(dir_.Path() / "maps");
+        std::filesystem::copy(savedRoot_ / "cars", dir_.Path() / "cars", std::filesystem::copy_options::recursive);
+        std::ifstream in(savedRoot_ / "maps" / "city.json");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        edit(text);
+        std::ofstream(dir_.Path() / "maps" / "city.json") << text;
+        platform::Assets::SetRoot(dir_.Path());
     }
-    platform::Assets::SetRoot(savedRoot);
+    ~EditedCity() { platform::Assets::SetRoot(savedRoot_); }
+
+private:
+    TempDir dir_;
+    std::filesystem::path savedRoot_;
+};
+
+TEST(MapSceneLoadTest, ABadMapFileFailsTheLoadNamingFileObjectAndReason) {
+    // A good city file with one coin's guid blanked out.
+    EditedCity city([](std::string& text) {
+        const std::size_t at = text.find("\"guid\":\"", text.find("\n  \"coins\": ["));
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = text.find('"', at + 8);
+        text.erase(at + 8, end - (at + 8));
+    });
+    platform::HeadlessBackend backend;
+    platform::Runtime runtime(backend);
+    platform::LogCapture log;
+    std::string error;
+    EXPECT_EQ(LoadMap(runtime, MapId::City, &error), nullptr);
+    EXPECT_NE(error.find("city.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("coin"), std::string::npos) << error;
+    EXPECT_NE(error.find("guid"), std::string::npos) << error;
+    EXPECT_TRUE(runtime.FindObjectsOfType<MapScene>(true).empty()) << "a failed load leaves nothing behind";
 }
 
 // The city visited again is built from what its first visit read (no second read in the frame
@@ -253,18 +264,12 @@ TEST(MapSceneLoadTest, TheCityVisitedAgainIsBuiltFromItsFirstReadUntilItsFileCha
 
 // Scenery a box smash names is built apart, look and solid together, so the event can hide it.
 TEST(MapSceneLoadTest, SceneryABoxSmashHidesStandsApartFromItsCellsMergedMeshes) {
-    TempDir dir;
-    const auto savedRoot = platform::Assets::Root();
-    std::filesystem::create_directories(dir.Path() / "maps");
-    std::filesystem::copy(savedRoot / "cars", dir.Path() / "cars", std::filesystem::copy_options::recursive);
-    std::ifstream in(savedRoot / "maps" / "city.json");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string cones = R"("objectsToHide":["cone_0001","cone_0002"])";
-    const std::size_t at = text.find(cones);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, cones.size(), R"("objectsToHide":["cone_0001","bench_0001","lamp_0001"])");
-    std::ofstream(dir.Path() / "maps" / "city.json") << text;
-    platform::Assets::SetRoot(dir.Path());
+    EditedCity city([](std::string& text) {
+        const std::string cones = R"("objectsToHide":["cone_0001","cone_0002"])";
+        const std::size_t at = text.find(cones);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, cones.size(), R"("objectsToHide":["cone_0001","bench_0001","lamp_0001"])");
+    });
     {
         platform::HeadlessBackend backend;
         platform::Runtime runtime(backend);
@@ -297,7 +302,6 @@ TEST(MapSceneLoadTest, SceneryABoxSmashHidesStandsApartFromItsCellsMergedMeshes)
         }
         EXPECT_EQ(find("bench_0002"), nullptr) << "the rest stays merged";
     }
-    platform::Assets::SetRoot(savedRoot);
 }
 
 TEST(MapSceneRenderTest, TheCityFromAboveStaysInsideTheDrawCallBudgetAtMedium) {
