@@ -159,8 +159,9 @@ void AddArrowSlab(MeshBuilder& b, float grow, float bottom, float top, const Vec
 /// road alike from the driving camera.
 std::shared_ptr<platform::Mesh> ArrowMesh() {
     MeshBuilder b;
-    AddArrowSlab(b, 1.0f, -0.06f, 0.12f, Vec4(1.0f), Vec4(0.72f, 0.45f, 0.05f, 1.0f));
-    AddArrowSlab(b, 1.18f, -0.14f, -0.04f, Vec4(0.12f, 0.08f, 0.02f, 1.0f), Vec4(0.12f, 0.08f, 0.02f, 1.0f));
+    // Sized so that it reads at a glance without hiding the car ahead that it points at.
+    AddArrowSlab(b, 0.7f, -0.05f, 0.1f, Vec4(1.0f), Vec4(0.72f, 0.45f, 0.05f, 1.0f));
+    AddArrowSlab(b, 0.84f, -0.12f, -0.03f, Vec4(0.12f, 0.08f, 0.02f, 1.0f), Vec4(0.12f, 0.08f, 0.02f, 1.0f));
     return b.Build("ChaseArrow");
 }
 
@@ -486,7 +487,7 @@ SceneObject* CarBuilder::DressGameCar(const CarTemplate& t, VehicleIds::Ids vehi
     // Opaque: blended, its dark outline slab would draw over the bright one in front of it.
     auto arrowLook = Unlit(Vec4(1.0f, 0.85f, 0.1f, 1.0f), false);
     arrowLook->DisableKeyword("_ALPHABLEND_ON");
-    SceneObject* arrow = Part("ChaseArrow", root->transform(), {0.0f, shape.roofY + 0.6f, 0.0f}, ArrowMesh(), arrowLook);
+    SceneObject* arrow = Part("ChaseArrow", root->transform(), {0.0f, shape.roofY + 0.45f, 0.0f}, ArrowMesh(), arrowLook);
     arrow->SetActive(false);
     fx->chaseCarDirection = &arrow->transform();
 

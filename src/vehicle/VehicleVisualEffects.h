@@ -64,7 +64,7 @@ public:
     /// Points the arrow along a world heading (degrees about the vertical).
     void UpdateChaseCarArrow(float yaw);
     /// How far the chase arrow leans back from flat towards the camera behind the car (degrees).
-    static constexpr float kChaseArrowLean = 40.0f;
+    static constexpr float kChaseArrowLean = 30.0f;
 
     /// The steering wheel's current roll (degrees, signed).
     float steeringWheelRoll() const { return wheelRoll_; }
