@@ -228,6 +228,7 @@ void BM_ReadoutsPerFrame(benchmark::State& state) {
     Headless run;
     auto& runtime = run.runtime;
     PickupHooks::Reset();
+    PickupHooks::isHudShowing = [] { return true; };
     platform::SceneObject* root = platform::SceneObject::Create("Readouts");
     auto* overlay = root->AddComponent<EventOverlay>();
     overlay->txtCurrentDistance =

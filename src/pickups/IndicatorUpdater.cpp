@@ -48,9 +48,10 @@ void IndicatorUpdater::Update() {
     }
     if (!label) return;
     if (label->text() != txtDistance) label->SetText(txtDistance);
-    // The marker leads the player to an event; while one is played it would only peek out from
-    // behind the event's card.
-    const bool show = !PickupHooks::EventRunning();
+    // The marker leads the player to an event over the driving view; while one is played, or
+    // under a result screen or the pause menu (the HUD then hidden), it would only peek out from
+    // behind a card.
+    const bool show = !PickupHooks::EventRunning() && PickupHooks::HudShowing();
     if (label->enabled() != show) label->SetEnabled(show);
 }
 

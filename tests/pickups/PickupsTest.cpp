@@ -325,12 +325,13 @@ TEST_F(PickupsTest, TheIndicatorFacesItsTargetAndReadsTheDistance) {
     EXPECT_FLOAT_EQ(marker->transform().localScale().x, 3.0f);
     EXPECT_FLOAT_EQ(indicator->EvaluateScale(50.0f), 2.0f);
     EXPECT_NEAR(glm::dot(marker->transform().forward(), platform::Vec3(0, 0, 1)), 1.0f, 1e-4f);
-    // Its label stands down while an event is played, and comes back after.
+    // Its label stands down while an event is played or the HUD is covered, and comes back after.
     indicator->label = marker->AddComponent<platform::ui::WorldLabel>();
-    for (const bool running : {true, false, true}) {
+    for (const auto& [running, hudShown] : {std::pair{true, true}, {false, true}, {false, false}, {true, false}, {false, true}}) {
         eventRunning = running;
+        hudShowing = hudShown;
         Frames(1);
-        EXPECT_EQ(indicator->label->enabled(), !running) << running;
+        EXPECT_EQ(indicator->label->enabled(), !running && hudShown) << running << hudShown;
     }
     // The read-out follows the shown metres, a label attached late included.
     EXPECT_EQ(indicator->label->text(), "1,250m");
