@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -406,7 +407,32 @@ void BuildHideable(Plan& plan, const MapPrimitive& p, SceneObject* cellObject, S
     if (!p.surface.empty()) c->SetMaterial(SurfaceMaterial(p.surface));
 }
 
-/// One cell: its scenery merged into one mesh per switchable set, its solids into one collider.
+/// Where a cell's solids are gathered: the smallest ground slab under each (a pavement block with its
+/// buildings, lamps and trees), else a square of this side (m). A car on the road then stands
+/// clear of every solids collider's box, so neither its body nor its wheel rays and probes are
+/// tested against the triangles of the blocks around it.
+constexpr float kSolidsSquare = 32.0f;
+
+/// Index in `plan.ground` of the smallest slab whose footprint holds the point, or -1.
+int SlabUnder(const Plan& plan, const Vec3& at) {
+    int best = -1;
+    float bestArea = 0.0f;
+    for (std::size_t i = 0; i < plan.ground.size(); ++i) {
+        const MapPrimitive& g = *plan.ground[i];
+        const Vec3 local = glm::inverse(g.transform.Rotation()) * (at - g.transform.position);
+        const Vec3 half = glm::abs(g.size * g.transform.scale) * 0.5f;
+        if (std::fabs(local.x) > half.x || std::fabs(local.z) > half.z) continue;
+        const float area = half.x * half.z;
+        if (best < 0 || area < bestArea) {
+            best = int(i);
+            bestArea = area;
+        }
+    }
+    return best;
+}
+
+/// One cell: its scenery merged into one mesh per switchable set, its solids into one collider per
+/// slab or square.
 void BuildCell(Plan& plan, int index) {
     MapSceneCell* cell = plan.Cell(index);
     SceneObject* cellObject = &cell->sceneObject();
@@ -414,7 +440,7 @@ void BuildCell(Plan& plan, int index) {
     // Decorations are switched a few groups a frame: each set is cut into squares of the cell.
     constexpr int kGroups = Plan::kGroupsPerSide * Plan::kGroupsPerSide;
     std::array<MeshBuilder, kGroups> decorations, highImpact;
-    TriangleSoup solids;
+    std::map<std::tuple<int, int, int>, TriangleSoup> solids;  // by slab or square, in a fixed order
     SceneObject* colliders = nullptr;
 
     for (const MapPrimitive* p : plan.primitives[std::size_t(index)]) {
@@ -438,7 +464,11 @@ void BuildCell(Plan& plan, int index) {
                                  (p->kind == PrimitiveKind::Ramp || p->kind == PrimitiveKind::Container ||
                                   p->kind == PrimitiveKind::Box || p->kind == PrimitiveKind::Cylinder);
         if (!ownCollider) {
-            MapSceneShapes::AddSolid(solids, *p);
+            const Vec3& at = p->transform.position;
+            const int slab = SlabUnder(plan, at);
+            const auto key = slab >= 0 ? std::tuple(0, slab, 0)
+                                       : std::tuple(1, int(std::floor(at.x / kSolidsSquare)), int(std::floor(at.z / kSolidsSquare)));
+            MapSceneShapes::AddSolid(solids[key], *p);
             continue;
         }
         // Drivable pieces get exact shapes of their own, so wheels and ray casts meet them cleanly.
@@ -565,10 +595,17 @@ void BuildCell(Plan& plan, int index) {
         AddRenderer(cell->windows, windows, plan.materials.windows, false);
         cell->windows->GetComponent<platform::MeshRenderer>()->SetEnabled(false);  // daylight
     }
-    if (!solids.indices.empty()) {
-        SceneObject* o = Child("Solids", cellObject);
+    SceneObject* solidsHolder = nullptr;
+    int square = 0;
+    for (auto& [at, soup] : solids) {
+        if (soup.indices.empty()) continue;
+        if (!solidsHolder) {
+            solidsHolder = Child("Solids", cellObject);
+            solidsHolder->SetLayer(MapSceneLayers::kScenery);
+        }
+        SceneObject* o = Child(platform::Format("Solids_{0}", square++), solidsHolder);
         o->SetLayer(MapSceneLayers::kScenery);
-        o->AddComponent<platform::MeshCollider>()->SetTriangles(std::move(solids.vertices), std::move(solids.indices));
+        o->AddComponent<platform::MeshCollider>()->SetTriangles(std::move(soup.vertices), std::move(soup.indices));
     }
 }
 
@@ -735,12 +772,16 @@ void BuildPickups(Plan& plan) {
             o->tag = kind.tag;
             o->SetLayer(MapSceneLayers::kPickups);
             o->transform().SetPosition(p.position + Vec3(0, kind.gem ? 0.4f : 0.3f, 0));
-            auto* r = o->AddComponent<platform::MeshRenderer>(kind.mesh, kind.material);
-            r->castShadows = false;
             auto* c = o->AddComponent<platform::SphereCollider>();
             c->SetRadius(1.2f);
             c->SetTrigger(true);
-            auto* spin = o->AddComponent<MapSceneSpinner>();
+            // Only the drawn pickup turns and bobs: the trigger stays where the pickup rests, so
+            // the physics world never has to follow it.
+            SceneObject* look = Child("Look", o);
+            look->SetLayer(MapSceneLayers::kPickups);
+            auto* r = look->AddComponent<platform::MeshRenderer>(kind.mesh, kind.material);
+            r->castShadows = false;
+            auto* spin = look->AddComponent<MapSceneSpinner>();
             spin->degreesPerSecond = kind.gem ? 70.0f : 140.0f;
         }
     }

@@ -12,7 +12,8 @@ namespace torvalo {
 void MapSceneSpinner::Start() {
     rest_ = transform().localPosition();
     // Neighbouring pickups out of step with each other look livelier.
-    phase_ = std::fmod(rest_.x * 0.37f + rest_.z * 0.61f, 6.2831853f);
+    const platform::Vec3 at = transform().position();
+    phase_ = std::fmod(at.x * 0.37f + at.z * 0.61f, 6.2831853f);
 }
 
 void MapSceneSpinner::Update() {

@@ -105,7 +105,7 @@ void PickupsScene::Attach(platform::SceneObject& root, const MapScene& map) {
         if (cell->coins) {
             for (platform::Transform* t : cell->coins->transform().children()) {
                 platform::SceneObject& o = t->sceneObject();
-                auto* renderer = o.GetComponent<platform::MeshRenderer>();
+                auto* renderer = o.GetComponentInChildren<platform::MeshRenderer>(true);
                 if (renderer && !coins->standardMat) coins->standardMat = renderer->sharedMaterial();
                 auto* coin = o.AddComponent<Coin>();
                 coin->guid = o.name;

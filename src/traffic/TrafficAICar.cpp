@@ -557,12 +557,11 @@ void TrafficAICar::SignalTurn(const std::vector<Vec3>& curve) {
     countTimeToSignal = 0.0f;
 }
 
-bool TrafficAICar::Probe(const Vec3& origin, const Vec3& direction, float length, RaycastHit& hit) const {
+bool TrafficAICar::Probe(std::initializer_list<Physics::Ray> probes, RaycastHit& hit) const {
     // The probes start just inside the nose, so they can never meet the car's own body from outside:
-    // the world skips it instead of testing the ray against the hull on every step.
-    if (myRigidbody && myRigidbody->inWorld())
-        return Physics::Raycast(origin, direction, length, hit, kRaycastMask, *myRigidbody);
-    return Physics::Raycast(origin, direction, length, hit, kRaycastMask);
+    // the world skips it instead of testing the rays against the hull on every step.
+    const platform::Rigidbody* own = myRigidbody && myRigidbody->inWorld() ? myRigidbody : nullptr;
+    return Physics::RaycastFirst(probes, hit, kRaycastMask, own) >= 0;
 }
 
 Vec3 TrafficAICar::RayMid() const {
@@ -574,8 +573,10 @@ void TrafficAICar::CheckAheadOfCar() {
     if (!mRayC1 || !mRayC2) return;
     RaycastHit hit;
     const Vec3 forward = mRayC1->forward();
-    const bool any = Probe(RayMid(), forward, kAheadRay, hit) || Probe(mRayC1->position(), forward, kAheadSideRay, hit) ||
-                     Probe(mRayC2->position(), mRayC2->forward(), kAheadSideRay, hit);
+    const bool any = Probe({{RayMid(), forward, kAheadRay},
+                            {mRayC1->position(), forward, kAheadSideRay},
+                            {mRayC2->position(), mRayC2->forward(), kAheadSideRay}},
+                           hit);
     if (!any || !hit.collider) {
         behind = nullptr;
         return;
@@ -591,9 +592,10 @@ float TrafficAICar::FixedRaycasts() {
     if (!mRayC1 || !mRayC2) return 0.0f;
     const float length = speed < 3.0f ? kProbeSlow : kProbeFast;
     RaycastHit hit;
-    const bool any = Probe(RayMid(), mRayC1->forward(), length, hit) ||
-                     Probe(mRayC1->position(), mRayC1->forward(), length, hit) ||
-                     Probe(mRayC2->position(), mRayC2->forward(), length, hit);
+    const bool any = Probe({{RayMid(), mRayC1->forward(), length},
+                            {mRayC1->position(), mRayC1->forward(), length},
+                            {mRayC2->position(), mRayC2->forward(), length}},
+                           hit);
     if (!any || !hit.collider) return 0.0f;
     SceneObject& other = OwnerOf(*hit.collider);
     lastHitRaycast = &other;

@@ -12,6 +12,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/MathTypes.h"
 #include "platform/core/Object.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
 #include "traffic/CarSetting.h"
 #include "traffic/CarWheelsTransform.h"
@@ -213,8 +214,9 @@ protected:
 private:
     /// Ray origins' midpoint and forward.
     platform::Vec3 RayMid() const;
-    /// One probe ray ahead of the car (its own body is not in the way).
-    bool Probe(const platform::Vec3& origin, const platform::Vec3& direction, float length, platform::RaycastHit& hit) const;
+    /// Casts the probes in order and stops at the first that hits (its hit in `hit`); false when
+    /// none does.
+    bool Probe(std::initializer_list<platform::Physics::Ray> probes, platform::RaycastHit& hit) const;
     void LeaveNightToggle();
     bool madeReference_ = false;
     /// Game time (s) until which the car stands rammed; negative when not rammed.

@@ -23,7 +23,12 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/core/Time.h"
+#include "platform/core/Behaviour.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -183,6 +188,122 @@ TEST_P(MapSceneTest, EveryExitCanBeReachedOverTheGround) {
         }
         EXPECT_TRUE(found) << "exit " << b.id << " cannot be reached from " << map.spawnPoints.front().id;
     }
+}
+
+// The solids of a cell are split by the pavement block they stand on, so a car on the road stays
+// clear of every solids collider's box. Split or merged, the same triangles answer every ray.
+TEST_F(RuntimeFixture, TheCitysSolidsStandClearOfTheRoadsAndAnswerRaysAsOneMeshWould) {
+    MapScene* scene = LoadMap(runtime(), MapId::City);
+    ASSERT_NE(scene, nullptr);
+    Physics::SyncTransforms();
+    std::vector<platform::MeshCollider*> parts;
+    for (MapSceneCell* cell : scene->cells)
+        for (auto* c : cell->sceneObject().GetComponentsInChildren<platform::MeshCollider>(true))
+            if (c->sceneObject().name.starts_with("Solids_")) parts.push_back(c);
+    ASSERT_GT(parts.size(), scene->cells.size());
+
+    // Where the traffic drives: a car's height over every road node.
+    int covered = 0;
+    for (const MapRoad& road : scene->data->roads)
+        for (const MapRoadNode& node : road.nodes) {
+            const Vec3 at = node.position + Vec3(0, 1.0f, 0);
+            for (platform::MeshCollider* c : parts) {
+                const platform::Bounds b = c->bounds();
+                if (glm::all(glm::greaterThanEqual(at, b.min())) && glm::all(glm::lessThanEqual(at, b.max()))) {
+                    ADD_FAILURE() << c->sceneObject().name << " covers a node of " << road.id;
+                    ++covered;
+                    break;
+                }
+            }
+            if (covered > 5) return;
+        }
+
+    // The old form: every solid triangle in one mesh, alone on a layer of its own.
+    constexpr int kReferenceLayer = 30;
+    std::vector<Vec3> vertices;
+    std::vector<std::uint32_t> indices;
+    for (platform::MeshCollider* c : parts) {
+        const auto base = std::uint32_t(vertices.size());
+        for (const Vec3& v : c->vertices()) vertices.push_back(c->transform().TransformPoint(v));
+        for (std::uint32_t i : c->indices()) indices.push_back(base + i);
+    }
+    auto* merged = platform::SceneObject::Create("MergedSolids");
+    merged->SetLayer(kReferenceLayer);
+    merged->AddComponent<platform::MeshCollider>()->SetTriangles(std::move(vertices), std::move(indices));
+    Physics::SyncTransforms();
+    // Seeded rays over the middle of the city, down from above and level at car height.
+    std::uint32_t seed = 12345u;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    int hits = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const Vec3 from(-600.0f + 1200.0f * next(), i % 2 ? 60.0f : 1.0f, -400.0f + 800.0f * next());
+        const float angle = 6.2831853f * next();
+        const Vec3 dir = i % 2 ? Vec3(0, -1, 0) : Vec3(std::sin(angle), 0, std::cos(angle));
+        RaycastHit split, whole;
+        const bool a = Physics::Raycast(from, dir, 80.0f, split, 1u << MapSceneLayers::kScenery);
+        const bool b = Physics::Raycast(from, dir, 80.0f, whole, 1u << kReferenceLayer);
+        // A hit on something else of the scenery layer than the solids is no part of this check.
+        if (a && !split.collider->sceneObject().name.starts_with("Solids_")) continue;
+        ASSERT_EQ(a, b) << "ray " << i;
+        if (!a) continue;
+        ++hits;
+        EXPECT_NEAR(split.distance, whole.distance, 1e-3f) << "ray " << i;
+    }
+    EXPECT_GT(hits, 500);
+}
+
+/// Notes the triggers its body meets, with where the body stood.
+struct TriggerLog : platform::Behaviour {
+    std::vector<std::pair<std::string, Vec3>> entered;
+    void OnTriggerEnter(platform::Collider& other) override {
+        entered.emplace_back(other.sceneObject().name, transform().position());
+    }
+};
+
+// Only a pickup's drawn look turns and bobs; its trigger rests where the pickup stands and a car
+// body passing through still meets it as it comes within reach.
+TEST_F(RuntimeFixture, APickupsTriggerStaysPutWhileItsLookTurns) {
+    MapScene* scene = LoadMap(runtime(), MapId::City);
+    ASSERT_NE(scene, nullptr);
+    const MapPickup& coin = scene->data->coins.front();
+    platform::SceneObject* pickup = nullptr;
+    for (MapSceneCell* cell : scene->cells)
+        if (cell->coins)
+            if (platform::Transform* t = cell->coins->transform().Find(coin.guid)) pickup = &t->sceneObject();
+    ASSERT_NE(pickup, nullptr);
+    pickup->SetActive(true);  // shown as a loaded cell shows it
+    platform::Transform* look = pickup->transform().Find("Look");
+    ASSERT_NE(look, nullptr);
+    auto* trigger = pickup->GetComponent<platform::Collider>();
+    ASSERT_NE(trigger, nullptr);
+    Frames(2);
+    const Vec3 rest = pickup->transform().position();
+    const platform::Quat turned = look->rotation();
+    const std::uint64_t version = pickup->transform().version();
+    Frames(30);
+    EXPECT_EQ(pickup->transform().version(), version) << "the trigger's object never moves";
+    EXPECT_NE(look->rotation(), turned) << "the look turns";
+    EXPECT_NEAR(trigger->bounds().center.y, rest.y, 1e-4f);
+
+    // A body driven level through the pickup at 10 m/s meets it within a step of its reach.
+    auto* car = platform::SceneObject::Create("Car");
+    car->transform().SetPosition(rest + Vec3(-8.0f, 0.0f, 0.0f));
+    car->AddComponent<platform::BoxCollider>()->SetSize({2.0f, 1.4f, 2.0f});
+    auto* body = car->AddComponent<platform::Rigidbody>();
+    body->SetIsKinematic(true);
+    auto* log = car->AddComponent<TriggerLog>();
+    for (int i = 0; i < 120; ++i) {
+        body->MovePosition(car->transform().position() + Vec3(10.0f * platform::Time::deltaTime(), 0.0f, 0.0f));
+        Frames(1);
+    }
+    const auto met = std::find_if(log->entered.begin(), log->entered.end(),
+                                  [&](const auto& e) { return e.first == coin.guid; });
+    ASSERT_NE(met, log->entered.end());
+    const float reach = 1.2f + 1.0f;  // the trigger's radius and half the body
+    EXPECT_NEAR(rest.x - met->second.x, reach, 10.0f * 0.02f + 0.05f);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMaps, MapSceneTest,

@@ -92,6 +92,7 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
 
 void Transform::DetachFromParent() {
     if (!parent_) return;
+    ++hierarchyVersion_;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
@@ -109,6 +110,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localPosition_ = parent ? Vec3(parent->worldToLocalMatrix() * Vec4(worldPos, 1.0f)) : worldPos;
     }
     owner_->ChangeParent(parent ? &parent->sceneObject() : nullptr);
+    ++hierarchyVersion_;
     MarkDirty();
     owner_->RefreshActive();
 }

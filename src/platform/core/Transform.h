@@ -74,6 +74,9 @@ public:
 
     /// Grows whenever this transform or an ancestor moves (lets systems skip unchanged ones).
     std::uint64_t version() const { return version_; }
+    /// Grows whenever any transform changes its parent (lets systems keep what they found up a
+    /// parent chain until the chains change).
+    static std::uint64_t hierarchyVersion() { return hierarchyVersion_; }
 
 private:
     friend class SceneObject;
@@ -96,6 +99,7 @@ private:
     mutable bool inverseDirty_ = true;
     mutable bool rotationDirty_ = true;
     std::uint64_t version_ = 1;
+    static inline std::uint64_t hierarchyVersion_ = 1;
 };
 
 }  // namespace platform

@@ -59,6 +59,15 @@ bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistan
     return w->Raycast(origin, direction, maxDistance, filter, hit);
 }
 
+int Physics::RaycastFirst(std::initializer_list<Ray> rays, RaycastHit& hit, std::uint32_t layerMask,
+                          const Rigidbody* ignored) {
+    PhysicsWorld* w = PhysicsWorld::Get();
+    if (!w) return -1;
+    PhysicsWorld::Filter filter = MakeFilter(layerMask, false);
+    if (ignored) filter.ignore = PhysicsWorld::RecordOf(*ignored);
+    return w->RaycastFirst(rays, filter, hit);
+}
+
 bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, std::uint32_t layerMask,
                       bool includeTriggers) {
     RaycastHit hit;

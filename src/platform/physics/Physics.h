@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/core/MathTypes.h"
@@ -43,6 +44,17 @@ public:
     /// the body it belongs to).
     static bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                         std::uint32_t layerMask, const Rigidbody& ignored);
+    /// A ray for RaycastFirst: origin, direction (need not be unit length), length (m).
+    struct Ray {
+        Vec3 origin{0.0f};
+        Vec3 direction{0.0f, 0.0f, 1.0f};
+        float length = 0.0f;
+    };
+    /// Index of the first of the rays, in order, that hits (its nearest hit in `hit`), or -1: what
+    /// Raycast on each in turn would answer, with one look-up of what stands round them all (the
+    /// probes a car casts each step). `ignored`, when given and in the world, is passed through.
+    static int RaycastFirst(std::initializer_list<Ray> rays, RaycastHit& hit, std::uint32_t layerMask,
+                            const Rigidbody* ignored = nullptr);
     /// Every hit of a ray, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance = kInfinity,
                                               std::uint32_t layerMask = kAllLayers, bool includeTriggers = false);

@@ -7,6 +7,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <limits>
 #include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -151,6 +152,28 @@ struct ShapeHit {
     btVector3 normal{0, 1, 0};
 };
 
+/// Whether the segment from `from` to `to` passes through (or starts in) an axis-aligned box.
+bool SegmentMeetsBox(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi) {
+    const btVector3 d = to - from;
+    btScalar enter = 0, leave = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < btScalar(1e-12f)) {
+            if (from[i] < lo[i] || from[i] > hi[i]) return false;
+            continue;
+        }
+        const btScalar inv = 1 / d[i];
+        btScalar t0 = (lo[i] - from[i]) * inv, t1 = (hi[i] - from[i]) * inv;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+/// Widening of a shape's box before a ray is culled by it (m): far above the rounding of the tests.
+constexpr btScalar kBoxSlack = 1e-3f;
+
 /// Exact ray against a box in its own frame (Bullet's general cast loses precision on long boxes).
 bool RayBox(const btVector3& from, const btVector3& to, const btVector3& half, ShapeHit& out) {
     const btVector3 d = to - from;
@@ -231,6 +254,12 @@ bool RayShape(const btVector3& from, const btVector3& to, const btCollisionObjec
         case EMPTY_SHAPE_PROXYTYPE: return false;
         default: break;
     }
+    // Bullet's general test is costly (a convex cast on a hull); a ray that misses the shape's box,
+    // which holds the shape with its margin, cannot hit it.
+    btVector3 lo, hi;
+    shape->getAabb(pose, lo, hi);
+    const btVector3 slack(kBoxSlack, kBoxSlack, kBoxSlack);
+    if (!SegmentMeetsBox(from, to, lo - slack, hi + slack)) return false;
     SingleShapeCallback cb;
     btCollisionObjectWrapper wrap(nullptr, shape, obj, pose, -1, -1);
     btCollisionWorld::rayTestSingleInternal(btTransform(btQuaternion::getIdentity(), from),
@@ -243,6 +272,8 @@ bool RayShape(const btVector3& from, const btVector3& to, const btCollisionObjec
 
 /// Below this length (m) a ray looks up its candidates by its bounding box.
 constexpr float kShortRay = 8.0f;
+/// A group's area is this much wider than its rays (m), so rounding never leaves a ray outside.
+constexpr float kAreaSlack = 0.01f;
 
 /// Gathers the objects whose boxes a ray crosses (or whose boxes meet the ray's box).
 struct RayCandidates : btBroadphaseRayCallback {
@@ -504,11 +535,20 @@ void PhysicsWorld::RefreshCollider(Collider& c) {
     }
 }
 
-BodyRecord* PhysicsWorld::FindBody(const Collider& c) const {
-    for (const Transform* t = &c.transform(); t; t = t->parent())
+BodyRecord* PhysicsWorld::FindBody(ColliderRecord& rec) {
+    const std::uint64_t hierarchy = Transform::hierarchyVersion();
+    if (rec.foundHierarchy == hierarchy && rec.foundBodies == bodiesVersion_) return rec.foundBody;
+    BodyRecord* found = nullptr;
+    for (const Transform* t = &rec.collider->transform(); t && !found; t = t->parent())
         for (const auto& comp : t->sceneObject().components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->record_) return rb->record_;
-    return nullptr;
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->record_) {
+                found = rb->record_;
+                break;
+            }
+    rec.foundBody = found;
+    rec.foundHierarchy = hierarchy;
+    rec.foundBodies = bodiesVersion_;
+    return found;
 }
 
 btTransform PhysicsWorld::ShapeWorldPose(const ColliderRecord& rec) const {
@@ -644,7 +684,7 @@ void PhysicsWorld::RemoveObject(ColliderRecord& rec) {
 
 void PhysicsWorld::Place(ColliderRecord& rec) {
     rec.pending = false;
-    BodyRecord* body = FindBody(*rec.collider);
+    BodyRecord* body = FindBody(rec);
     rec.body = body;
     const Transform& t = TransformOf(rec);
     rec.seenVersion = t.version();
@@ -704,6 +744,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     b.info.body = &b;
     b.body->setUserPointer(&b.info);
     rb.record_ = &b;
+    ++bodiesVersion_;
     bodies_.push_back(std::move(rec));
     structuralDirty_ = true;
     wheelsDirty_ = true;
@@ -712,7 +753,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     std::vector<PendingEvent> exits;
     for (Collider* c : rb.sceneObject().GetComponentsInChildren<Collider>(true)) {
         ColliderRecord* cr = c->record_;
-        if (cr && !cr->pending && FindBody(*c) != cr->body) Unplace(*cr, exits);
+        if (cr && !cr->pending && FindBody(*cr) != cr->body) Unplace(*cr, exits);
     }
     Deliver(exits);
 }
@@ -737,6 +778,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.velocity_ = Vec3(0.0f);
     rb.angularVelocity_ = Vec3(0.0f);
     rb.record_ = nullptr;
+    ++bodiesVersion_;
     std::erase_if(bodies_, [b](const auto& p) { return p.get() == b; });
     structuralDirty_ = true;
     wheelsDirty_ = true;
@@ -991,8 +1033,20 @@ void PhysicsWorld::StepWheels(float dt) {
         const Mat4 toPhysics = physics * bt.worldToLocalMatrix();
         std::vector<WheelContact>& contacts = contactScratch_;
         contacts.assign(b.wheels.size(), WheelContact{});
+        // One look-up of what stands round the car serves all its wheel rays.
+        wheelPoses_.resize(b.wheels.size());
+        Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+        for (std::size_t i = 0; i < b.wheels.size(); ++i) {
+            wheelPoses_[i] = toPhysics * b.wheels[i]->transform().localToWorldMatrix();
+            Vec3 from, to;
+            b.wheels[i]->GroundRay(wheelPoses_[i], from, to);
+            lo = glm::min(lo, glm::min(from, to));
+            hi = glm::max(hi, glm::max(from, to));
+        }
+        GatherRayArea(lo - Vec3(kAreaSlack), hi + Vec3(kAreaSlack), wheelArea_);
         for (std::size_t i = 0; i < b.wheels.size(); ++i)
-            b.wheels[i]->Sense(*this, b, toPhysics * b.wheels[i]->transform().localToWorldMatrix(), dt, contacts[i]);
+            b.wheels[i]->Sense(*this, b, wheelPoses_[i], dt, contacts[i], &wheelArea_);
+        wheelArea_.ready = false;
         SolveTyres(b, contacts, dt);
         for (std::size_t i = 0; i < b.wheels.size(); ++i) b.wheels[i]->Apply(*this, b, contacts[i], dt);
     }
@@ -1187,7 +1241,7 @@ void PhysicsWorld::Sync() {
         if (!rec.body) {
             if (t.version() == rec.seenVersion) continue;
             rec.seenVersion = t.version();
-            if (FindBody(*rec.collider)) {  // moved under a body
+            if (FindBody(rec)) {  // moved under a body
                 Unplace(rec, exits);
                 continue;
             }
@@ -1210,7 +1264,7 @@ void PhysicsWorld::Sync() {
         rec.seenVersion = t.version();
         rec.bodySeenVersion = bt.version();
         if (!moved) continue;
-        if (FindBody(*rec.collider) != rec.body) {
+        if (FindBody(rec) != rec.body) {
             Unplace(rec, exits);
             continue;
         }
@@ -1592,21 +1646,44 @@ bool PrepareRay(const Vec3& dir, float& distance, Vec3& unit) {
 
 }  // namespace
 
+void PhysicsWorld::GatherRayArea(const Vec3& lo, const Vec3& hi, RayArea& area) {
+    Flush();
+    area.lo = ToBt(glm::min(lo, hi));
+    area.hi = ToBt(glm::max(lo, hi));
+    RayCandidates candidates(area.lo, area.hi, area.objects);
+    broadphase_->aabbTest(area.lo, area.hi, candidates);
+    area.ready = true;
+}
+
 void PhysicsWorld::CastRay(const Vec3& origin, const Vec3& unit, float distance, const Filter& filter,
-                           std::vector<RayHitRecord>& hits, bool nearestOnly) {
+                           std::vector<RayHitRecord>& hits, bool nearestOnly, const RayArea* area) {
     const btVector3 from = ToBt(origin), to = ToBt(origin + unit * distance);
-    RayCandidates candidates(from, to, candidateScratch_);
-    // Short rays (wheels, probes) ask for the boxes around them, which is cheaper than walking
-    // the tree along the ray; long ones walk it.
-    if (distance < kShortRay) {
-        btVector3 lo = from, hi = from;
-        lo.setMin(to);
-        hi.setMax(to);
-        broadphase_->aabbTest(lo, hi, candidates);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const std::vector<const btCollisionObject*>* objects = &candidateScratch_;
+    // A short ray inside an area gathered for its group takes, of the area's objects, those its own
+    // look-up would have found (in the same order): the tree's boxes that meet the ray's box.
+    const bool fromArea = area && area->ready && distance < kShortRay && area->lo.x() <= lo.x() &&
+                          area->lo.y() <= lo.y() && area->lo.z() <= lo.z() && hi.x() <= area->hi.x() &&
+                          hi.y() <= area->hi.y() && hi.z() <= area->hi.z();
+    const btDbvtVolume rayBox = btDbvtVolume::FromMM(lo, hi);
+    if (fromArea) {
+        objects = &area->objects;
     } else {
-        broadphase_->rayTest(from, to, candidates);
+        RayCandidates candidates(from, to, candidateScratch_);
+        // Short rays (wheels, probes) ask for the boxes around them, which is cheaper than walking
+        // the tree along the ray; long ones walk it.
+        if (distance < kShortRay)
+            broadphase_->aabbTest(lo, hi, candidates);
+        else
+            broadphase_->rayTest(from, to, candidates);
     }
-    for (const btCollisionObject* obj : candidates.objects) {
+    for (const btCollisionObject* obj : *objects) {
+        if (fromArea) {
+            const auto* proxy = static_cast<const btDbvtProxy*>(obj->getBroadphaseHandle());
+            if (!proxy || !proxy->leaf || !Intersect(proxy->leaf->volume, rayBox)) continue;
+        }
         const ObjectInfo* info = InfoOf(obj);
         if (!info || !PassesFilter(*info, filter)) continue;
         const btCollisionShape* shape = obj->getCollisionShape();
@@ -1639,19 +1716,45 @@ void PhysicsWorld::CastRay(const Vec3& origin, const Vec3& unit, float distance,
 const BodyRecord* PhysicsWorld::RecordOf(const Rigidbody& body) { return body.record_; }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& dir, float distance, const Filter& filter, RaycastHit& hit,
-                           ColliderRecord** record) {
+                           ColliderRecord** record, const RayArea* area) {
     Vec3 unit;
     if (!PrepareRay(dir, distance, unit)) return false;
     Flush();
     std::vector<RayHitRecord>& hits = rayScratch_;
     hits.clear();
-    CastRay(origin, unit, distance, filter, hits, true);
+    CastRay(origin, unit, distance, filter, hits, true, area);
     if (hits.empty()) return false;
     const RayHitRecord& best = hits.front();
     FillHit(hit, ToBt(origin + unit * (float(best.fraction) * distance)), best.normal, float(best.fraction) * distance,
             best.record);
     if (record) *record = best.record;
     return true;
+}
+
+int PhysicsWorld::RaycastFirst(std::initializer_list<Physics::Ray> rays, const Filter& filter, RaycastHit& hit) {
+    // The short rays share one look-up of the box round them all; a long one looks up its own.
+    Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    bool any = false;
+    for (const Physics::Ray& r : rays) {
+        float distance = r.length;
+        Vec3 unit;
+        if (!PrepareRay(r.direction, distance, unit) || !(distance < kShortRay)) continue;
+        const Vec3 end = r.origin + unit * distance;
+        lo = glm::min(lo, glm::min(r.origin, end));
+        hi = glm::max(hi, glm::max(r.origin, end));
+        any = true;
+    }
+    if (any) GatherRayArea(lo - Vec3(kAreaSlack), hi + Vec3(kAreaSlack), probeArea_);
+    int index = 0, found = -1;
+    for (const Physics::Ray& r : rays) {
+        if (Raycast(r.origin, r.direction, r.length, filter, hit, nullptr, any ? &probeArea_ : nullptr)) {
+            found = index;
+            break;
+        }
+        ++index;
+    }
+    probeArea_.ready = false;
+    return found;
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& dir, float distance,

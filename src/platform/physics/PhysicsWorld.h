@@ -66,6 +66,9 @@ struct ColliderRecord {
     btTransform localToBody = btTransform::getIdentity();  ///< shape frame in the body object's frame
     std::uint64_t seenVersion = 0;
     std::uint64_t bodySeenVersion = 0;
+    /// The body found up the parent chain, good while neither the chains nor the bodies change.
+    BodyRecord* foundBody = nullptr;
+    std::uint64_t foundHierarchy = 0, foundBodies = 0;
 };
 
 struct BodyRecord {
@@ -92,6 +95,14 @@ struct BodyRecord {
     Quat moveRot{1, 0, 0, 0};
     bool moved = false;       ///< a kinematic body that glided this step
     bool showsBlend = false;  ///< the transform shows a blend of the last two steps
+};
+
+/// What the broadphase holds round a group of short rays (a car's wheel rays, its probes), looked
+/// up once for them all; a ray of the group cast with it finds what it would alone.
+struct RayArea {
+    btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+    std::vector<const btCollisionObject*> objects;
+    bool ready = false;
 };
 
 class PhysicsWorld {
@@ -137,8 +148,12 @@ public:
     };
     /// The body's record (null while it is out of the world).
     static const BodyRecord* RecordOf(const Rigidbody& body);
+    /// Looks up the objects whose boxes meet the box from lo to hi (the world as it stands now).
+    void GatherRayArea(const Vec3& lo, const Vec3& hi, RayArea& area);
     bool Raycast(const Vec3& origin, const Vec3& dir, float distance, const Filter& filter, RaycastHit& hit,
-                 ColliderRecord** record = nullptr);
+                 ColliderRecord** record = nullptr, const RayArea* area = nullptr);
+    /// The first of the rays, in order, that hits (see Physics::RaycastFirst).
+    int RaycastFirst(std::initializer_list<Physics::Ray> rays, const Filter& filter, RaycastHit& hit);
     std::vector<RaycastHit> RaycastAll(const Vec3& origin, const Vec3& dir, float distance, const Filter& filter);
     bool SphereCast(const Vec3& origin, float radius, const Vec3& dir, float distance, const Filter& filter,
                     RaycastHit& hit);
@@ -198,7 +213,8 @@ private:
 
     void Place(ColliderRecord& rec);
     void Unplace(ColliderRecord& rec, std::vector<PendingEvent>& exits);
-    BodyRecord* FindBody(const Collider& c) const;
+    /// The nearest body up the collider's parent chain (null: none, the collider is static).
+    BodyRecord* FindBody(ColliderRecord& rec);
     void BuildShape(ColliderRecord& rec);
     btTransform ShapeWorldPose(const ColliderRecord& rec) const;
     btTransform BodyObjectTransform(const BodyRecord& body) const;
@@ -224,7 +240,7 @@ private:
         ColliderRecord* record;
     };
     void CastRay(const Vec3& origin, const Vec3& unit, float distance, const Filter& filter,
-                 std::vector<RayHitRecord>& hits, bool nearestOnly);
+                 std::vector<RayHitRecord>& hits, bool nearestOnly, const RayArea* area = nullptr);
     void WakeWheelsOn(const ColliderRecord& rec);
 
 public:
@@ -256,7 +272,10 @@ private:
     std::vector<TyreRow> alongScratch_, acrossScratch_;
     std::vector<float> spinScratch_;
     std::vector<const btCollisionObject*> candidateScratch_;
+    RayArea wheelArea_, probeArea_;
+    std::vector<Mat4> wheelPoses_;
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t bodiesVersion_ = 1;  ///< grows when a body joins or leaves
     bool structuralDirty_ = false;
     bool filterDirty_ = false;
     bool wheelsDirty_ = false;

@@ -157,8 +157,17 @@ float WheelCollider::GroundGrip(std::string_view materialName) const {
     return it == grip_.end() ? 1.0f : it->second;
 }
 
+void WheelCollider::GroundRay(const Mat4& wheelToWorld, Vec3& from, Vec3& to) const {
+    const float r = std::max(radius_, 0.01f);
+    const float travel = std::max(suspensionDistance_, 0.0f);
+    const Vec3 up = glm::normalize(Vec3(wheelToWorld[1]));
+    const Vec3 mount = Vec3(wheelToWorld * Vec4(center_, 1.0f));
+    from = mount + up * r;
+    to = from - up * (2 * r + travel);
+}
+
 void WheelCollider::Sense(PhysicsWorld& world, detail::BodyRecord& body, const Mat4& wheelToWorld, float dt,
-                          detail::WheelContact& c) {
+                          detail::WheelContact& c, const detail::RayArea* area) {
     prevSpin_ = spin_;
     prevCompression_ = compression_;
     const float r = std::max(radius_, 0.01f);
@@ -179,7 +188,7 @@ void WheelCollider::Sense(PhysicsWorld& world, detail::BodyRecord& body, const M
     filter.mask = PhysicsWorld::CollisionMask(sceneObject().layer());
     filter.ignore = &body;
     RaycastHit ray;
-    if (!world.Raycast(mount + up * r, -up, 2 * r + travel, filter, ray, &c.ground)) {
+    if (!world.Raycast(mount + up * r, -up, 2 * r + travel, filter, ray, &c.ground, area)) {
         c.ground = nullptr;
         c.brakeImpulse = (brakeTorque_ + kBearingTorque) * dt;
         return;

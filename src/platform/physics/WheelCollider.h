@@ -18,6 +18,7 @@ class Collider;
 
 namespace detail {
 class PhysicsWorld;
+struct RayArea;
 struct BodyRecord;
 struct WheelContact;
 }  // namespace detail
@@ -89,7 +90,9 @@ private:
     friend class detail::PhysicsWorld;
     /// One physics step, first half: find the ground, the suspension force and the tyre's limits.
     void Sense(detail::PhysicsWorld& world, detail::BodyRecord& body, const Mat4& wheelToWorld, float dt,
-               detail::WheelContact& contact);
+               detail::WheelContact& contact, const detail::RayArea* area = nullptr);
+    /// The ground ray: from one radius above the mount down to the tyre hanging at full travel.
+    void GroundRay(const Mat4& wheelToWorld, Vec3& from, Vec3& to) const;
     /// Second half, once the car's tyre forces are solved: spin the wheel and push the body.
     void Apply(detail::PhysicsWorld& world, detail::BodyRecord& body, const detail::WheelContact& contact, float dt);
     void ClearContact();

@@ -69,6 +69,42 @@ TEST_F(Lifetime, ABodyClaimsTheCollidersBelowItAndLetsThemGo) {
     EXPECT_NEAR(hit.point.y, 1.2f, 0.03f);
 }
 
+// The body a collider belongs to is looked up once and kept: moving the collider between parents,
+// and bodies coming and going above it, must each be seen at the next step.
+TEST_F(Lifetime, AColliderFollowsItsParentChainBetweenBodies) {
+    Physics::autoSimulation = false;
+    Rigidbody* a = Box("cartA", {0, 50, 0});
+    Rigidbody* b = Box("cartB", {10, 50, 0});
+    a->SetIsKinematic(true);
+    b->SetIsKinematic(true);
+    auto* mount = SceneObject::Create("mount", &b->transform());
+    auto* tag = SceneObject::Create("tag");
+    tag->transform().SetPosition({0, 60, 0});
+    auto* box = tag->AddComponent<BoxCollider>();
+    const auto bodyOf = [&] {
+        Physics::SyncTransforms();
+        return box->attachedRigidbody();
+    };
+    EXPECT_EQ(bodyOf(), nullptr);
+    const struct {
+        Transform* parent;
+        Rigidbody* body;
+    } moves[] = {{&a->transform(), a}, {&mount->transform(), b}, {nullptr, nullptr}, {&a->transform(), a}};
+    for (const auto& m : moves) {
+        tag->transform().SetParent(m.parent);
+        EXPECT_EQ(bodyOf(), m.body) << (m.parent ? m.parent->sceneObject().name : "root");
+    }
+    // The body above it goes and a new one comes, with the chain unchanged.
+    SceneObject& cart = a->sceneObject();
+    SceneObject::Destroy(a);
+    Frames(1);
+    EXPECT_EQ(bodyOf(), nullptr);
+    auto* fresh = cart.AddComponent<Rigidbody>();
+    fresh->SetIsKinematic(true);
+    EXPECT_EQ(bodyOf(), fresh);
+    Physics::autoSimulation = true;
+}
+
 TEST_F(Lifetime, CollidersOfAnUnloadedSceneLeaveTheWorld) {
     Scenes::RegisterBuilder("scenes/physics-test", [](Scene& scene, SceneLoadSteps&) {
         auto* o = SceneObject::Create("wall", scene);

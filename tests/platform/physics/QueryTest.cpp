@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
 
 using namespace platform;
@@ -213,3 +214,93 @@ TEST_F(Queries, IgnoredLayersPassThroughEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A seeded scatter of points and directions for comparing queries.
+struct Scatter {
+    std::uint32_t seed = 2024u;
+    float Next() {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    }
+    Vec3 Point(const Vec3& lo, const Vec3& hi) { return lo + (hi - lo) * Vec3(Next(), Next(), Next()); }
+    Vec3 Direction() { return glm::normalize(Point(Vec3(-1.0f), Vec3(1.0f)) + Vec3(1e-3f, 0, 0)); }
+};
+
+/// Boxes, balls, hulls, a triangle mesh and two moving car-like bodies packed into a few metres.
+void Clutter(std::vector<Rigidbody*>& bodies) {
+    Scatter s;
+    for (int i = 0; i < 12; ++i) {
+        auto* o = SceneObject::Create("clutter");
+        o->transform().SetPosition(s.Point({-6, 0, -6}, {6, 3, 6}));
+        o->transform().SetEulerAngles(s.Point(Vec3(0.0f), Vec3(90.0f)));
+        switch (i % 4) {
+            case 0: o->AddComponent<BoxCollider>()->SetSize(s.Point(Vec3(0.3f), Vec3(2.0f))); break;
+            case 1: o->AddComponent<SphereCollider>()->SetRadius(0.3f + s.Next()); break;
+            case 2:
+                o->AddComponent<MeshCollider>()->SetConvexPoints(
+                    {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0, 1.5f, 0.3f}, {0.2f, -0.4f, 0}});
+                break;
+            default:
+                o->AddComponent<MeshCollider>()->SetTriangles({{-2, 0, -2}, {2, 0, -2}, {2, 1, 2}, {-2, 1, 2}},
+                                                              {0, 2, 1, 0, 3, 2});
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto* o = SceneObject::Create("car");
+        o->transform().SetPosition({-2.0f + 4.0f * float(i), 1.0f, 0.0f});
+        auto* rb = o->AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetVelocity({3.0f, 0.0f, 1.0f - 2.0f * float(i)});
+        o->AddComponent<MeshCollider>()->SetConvexPoints(
+            {{-0.9f, 0, -2.2f}, {0.9f, 0, -2.2f}, {0.9f, 0, 2.2f}, {-0.9f, 0, 2.2f}, {-0.8f, 1.3f, -1}, {0.8f, 1.3f, -1},
+             {0.8f, 1.3f, 0.8f}, {-0.8f, 1.3f, 0.8f}});
+        bodies.push_back(rb);
+    }
+}
+
+}  // namespace
+
+// The probes of a car ask for the first of several rays that hits, with one look-up round them all:
+// the answer must be what separate rays in turn give, through bodies that have moved since the
+// world last sorted them and with the caster's own body passed through.
+TEST_F(Queries, TheFirstOfAGroupOfRaysIsWhatSeparateRaysFind) {
+    std::vector<Rigidbody*> cars;
+    Clutter(cars);
+    Physics::Simulate(0.02f);
+    Physics::Simulate(0.02f);
+    Scatter s;
+    int hits = 0, firstMissed = 0;
+    for (int g = 0; g < 1500; ++g) {
+        const Vec3 at = s.Point({-7, -0.5f, -7}, {7, 3.5f, 7});
+        const std::initializer_list<Physics::Ray> group = {
+            {at, s.Direction(), 1.0f + 6.0f * s.Next()},
+            {at + s.Point(Vec3(-1.0f), Vec3(1.0f)), s.Direction(), 1.0f + 4.0f * s.Next()},
+            {at + s.Point(Vec3(-1.0f), Vec3(1.0f)), s.Direction(), g % 7 == 0 ? 30.0f : 5.0f}};
+        const Rigidbody* own = g % 3 == 0 ? cars[std::size_t(g % 2)] : nullptr;
+        int expected = -1;
+        RaycastHit one;
+        int index = 0;
+        for (const Physics::Ray& r : group) {
+            const bool hit = own ? Physics::Raycast(r.origin, r.direction, r.length, one, Physics::kAllLayers, *own)
+                                 : Physics::Raycast(r.origin, r.direction, r.length, one);
+            if (hit) {
+                expected = index;
+                break;
+            }
+            ++index;
+        }
+        RaycastHit first;
+        const int found = Physics::RaycastFirst(group, first, Physics::kAllLayers, own);
+        ASSERT_EQ(found, expected) << "group " << g;
+        if (found < 0) continue;
+        ++hits;
+        firstMissed += found > 0;
+        EXPECT_EQ(first.collider, one.collider) << "group " << g;
+        EXPECT_FLOAT_EQ(first.distance, one.distance) << "group " << g;
+        EXPECT_EQ(first.point, one.point) << "group " << g;
+    }
+    EXPECT_GT(hits, 300);
+    EXPECT_GT(firstMissed, 50);
+}
