@@ -1,5 +1,5 @@
 // The traffic's cost.
-// BM_TrafficStep/N: one physics step with N traffic cars driving round loop roads, four to a loop
+// BM_TrafficStep/N: one physics step with N traffic cars (20, 50, 100, 200) driving round loop roads, four to a loop
 // (so none ever reaches a road's end and leaves the list): the controller's driving step for every car
 // (steering, ray probes, wheel torques) and the world step. Reports the cars still driving and
 // their mean speed.
@@ -184,5 +184,11 @@ void BM_CityFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TrafficStep)->Arg(TrafficController::kTrafficCars)->Arg(100)->Unit(benchmark::kMicrosecond);
+// The city's own count, then the loads the traffic budget is quoted at.
+BENCHMARK(BM_TrafficStep)
+    ->Arg(TrafficController::kTrafficCars)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CityFrame)->ArgNames({"shown", "full"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMicrosecond)->Iterations(60 * 120);

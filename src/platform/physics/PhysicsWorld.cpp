@@ -667,6 +667,7 @@ void PhysicsWorld::AddObject(ColliderRecord& rec) {
     obj->setInterpolationWorldTransform(pose);
     // Static things sleep so the world never refreshes them unasked; riders follow their body.
     obj->forceActivationState(rec.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    rec.stillSteps = 0;
     rec.info.type = rec.trigger ? ObjectInfo::Type::Trigger : ObjectInfo::Type::Static;
     rec.info.collider = &rec;
     rec.info.body = rec.body;
@@ -907,6 +908,8 @@ void PhysicsWorld::TeleportBody(BodyRecord& b, const Vec3& pos, const Quat& rot)
     }
     for (ColliderRecord* t : b.triggers) {
         const btTransform tp = pose * b.com.inverse() * t->localToBody;
+        t->stillSteps = 0;  // looked at again where it lands
+        t->object->forceActivationState(DISABLE_DEACTIVATION);
         t->object->setWorldTransform(tp);
         t->object->setInterpolationWorldTransform(tp);
         world_->updateSingleAabb(t->object.get());
@@ -1323,11 +1326,20 @@ void PhysicsWorld::Step(float dt) {
             body.setAngularVelocity(body.getAngularVelocity() / btScalar(1.0f + rb.angularDrag() * dt));
         }
     }
-    // Triggers ride along with their body.
+    // Triggers ride along with their body. One on a kinematic body that has stood still since its
+    // last look is put to sleep: the world then skips its pairs with static things (nothing of them
+    // can change, and what they last found is kept), while anything moving still meets it. It wakes
+    // as soon as its body moves.
     for (auto& bp : bodies_) {
         for (ColliderRecord* t : bp->triggers) {
             const btTransform pose = BodyObjectTransform(*bp) * t->localToBody;
-            t->object->setWorldTransform(pose);
+            btCollisionObject& o = *t->object;
+            const bool still = bp->kinematicBuilt && !bp->moved && o.getWorldTransform() == pose;
+            t->stillSteps = still ? std::min(t->stillSteps + 1, 2) : 0;
+            o.setWorldTransform(pose);
+            const bool sleep = t->stillSteps >= 2;
+            if (sleep != (o.getActivationState() == ISLAND_SLEEPING))
+                o.forceActivationState(sleep ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
         }
     }
     StepWheels(dt);

@@ -66,6 +66,8 @@ struct ColliderRecord {
     btTransform localToBody = btTransform::getIdentity();  ///< shape frame in the body object's frame
     std::uint64_t seenVersion = 0;
     std::uint64_t bodySeenVersion = 0;
+    /// Steps a trigger riding a kinematic body has stood still (counted to 2: then it sleeps).
+    int stillSteps = 0;
     /// The body found up the parent chain, good while neither the chains nor the bodies change.
     BodyRecord* foundBody = nullptr;
     std::uint64_t foundHierarchy = 0, foundBodies = 0;

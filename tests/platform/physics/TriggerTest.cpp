@@ -2,6 +2,8 @@
 // when one side is switched off or destroyed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -156,6 +158,44 @@ TEST_F(Triggers, ATriggerRidingABodyFindsStaticThings) {
     // The sensor reached the wall (at 7.5 m) long before the body did.
     EXPECT_EQ(Take(), V{"car:Enter:wall/Wall"});
     EXPECT_LT(player->position().z, 8.0f);
+}
+
+// A trigger riding a kinematic body that stands still (a breakable waiting to be hit) is no longer
+// looked at against static things, yet keeps reporting what it found, leaves it when the body moves,
+// and still meets anything that moves into it.
+TEST_F(Triggers, ATriggerOnABodyAtRestKeepsWhatItFoundAndStillMeetsMovers) {
+    auto* wall = SceneObject::Create("wall");
+    wall->AddComponent<BoxCollider>();
+    Rigidbody* bin = Player({0, 0, 0.5f});
+    bin->sceneObject().name = "bin";
+    auto* listener = bin->sceneObject().AddComponent<Listener>();
+    listener->stays = true;
+    bin->sceneObject().GetComponent<BoxCollider>()->SetTrigger(true);
+    for (int i = 0; i < 40; ++i) Physics::Simulate(0.02f);
+    V log = Take();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "bin:Enter:wall/Untagged");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "bin:Stay:wall/Untagged"), 39) << "one stay a step after the enter";
+    // A ball dropped through it while it rests.
+    auto* ball = SceneObject::Create("ball");
+    ball->transform().SetPosition({0, 4, 0.9f});  // clear of the wall
+    ball->AddComponent<SphereCollider>()->SetRadius(0.2f);
+    ball->AddComponent<Rigidbody>();
+    listener->stays = false;
+    for (int i = 0; i < 60; ++i) Physics::Simulate(0.02f);
+    EXPECT_EQ(Take(), (V{"bin:Enter:ball/Untagged", "bin:Exit:ball/Untagged"}));
+    SceneObject::Destroy(ball);
+    Frames(1);
+    // Moved away and back by its body.
+    bin->MovePosition({0, 0, 5});
+    Physics::Simulate(0.02f);
+    Physics::Simulate(0.02f);
+    EXPECT_EQ(Take(), V{"bin:Exit:wall/Untagged"});
+    for (int i = 0; i < 5; ++i) Physics::Simulate(0.02f);
+    bin->transform().SetPosition({0, 0, 0.5f});
+    Physics::Simulate(0.02f);
+    Physics::Simulate(0.02f);
+    EXPECT_EQ(Take(), V{"bin:Enter:wall/Untagged"});
 }
 
 TEST_F(Triggers, MovingFromOneZoneToTheNextExitsBeforeEntering) {
