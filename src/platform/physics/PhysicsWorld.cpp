@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btConvexPolyhedron.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -207,6 +208,62 @@ bool RayBox(const btVector3& from, const btVector3& to, const btVector3& half, S
     return true;
 }
 
+/// Ray against a hull in its own frame, where it meets the flat of a face: the segment clipped by
+/// each face's plane pushed out by the hull's margin. The hull with its margin is rounded along its
+/// edges and corners, so a hit that lands off the face it crossed is left to the library's convex
+/// cast (`answered` false); a miss is exact either way.
+bool RayHullFace(const btVector3& from, const btVector3& to, const btConvexHullShape& hull, ShapeHit& out,
+                 bool& answered) {
+    answered = true;
+    const btConvexPolyhedron& poly = *hull.getConvexPolyhedron();
+    const btVector3 d = to - from;
+    const btScalar margin = hull.getMargin();
+    btScalar enter = 0, leave = 1;
+    int entered = -1;
+    for (int i = 0; i < poly.m_faces.size(); ++i) {
+        const btScalar* plane = poly.m_faces[i].m_plane;
+        const btVector3 n(plane[0], plane[1], plane[2]);
+        const btScalar above = n.dot(from) + plane[3] - margin;  // > 0: outside this face
+        const btScalar rate = n.dot(d);
+        if (std::fabs(rate) < btScalar(1e-12f)) {
+            if (above > 0) return false;
+            continue;
+        }
+        const btScalar t = -above / rate;
+        if (rate < 0) {
+            if (t > enter) {
+                enter = t;
+                entered = i;
+            }
+        } else {
+            leave = std::min(leave, t);
+        }
+        if (enter > leave) return false;
+    }
+    if (entered < 0) return false;  // starts inside: rays leaving a shape do not hit it
+    // The point under the hit on the face's own plane must lie within the face.
+    const btFace& face = poly.m_faces[entered];
+    const btVector3 n(face.m_plane[0], face.m_plane[1], face.m_plane[2]);
+    const btVector3 q = from + d * enter - n * margin;
+    const int count = face.m_indices.size();
+    int side = 0;  // which way round the face's corners run, from the first edge that tells
+    for (int k = 0; k < count; ++k) {
+        const btVector3& a = poly.m_vertices[face.m_indices[k]];
+        const btVector3& b = poly.m_vertices[face.m_indices[(k + 1) % count]];
+        const btScalar turn = (b - a).cross(q - a).dot(n);
+        const int here = turn > btScalar(1e-6f) ? 1 : turn < btScalar(-1e-6f) ? -1 : 0;
+        if (here == 0) continue;
+        if (side != 0 && here != side) {
+            answered = false;
+            return false;
+        }
+        side = here;
+    }
+    out.fraction = enter;
+    out.normal = n;
+    return true;
+}
+
 bool RaySphere(const btVector3& from, const btVector3& to, btScalar radius, ShapeHit& out) {
     const btVector3 d = to - from;
     const btScalar a = d.length2();
@@ -250,6 +307,15 @@ bool RayShape(const btVector3& from, const btVector3& to, const btCollisionObjec
             const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
             if (!RaySphere(from - pose.getOrigin(), to - pose.getOrigin(), r, out)) return false;
             return true;
+        }
+        case CONVEX_HULL_SHAPE_PROXYTYPE: {
+            const auto* hull = static_cast<const btConvexHullShape*>(shape);
+            if (!hull->getConvexPolyhedron()) break;
+            bool answered = false;
+            const bool hit = RayHullFace(pose.invXform(from), pose.invXform(to), *hull, out, answered);
+            if (!answered) break;  // near an edge: the convex cast below
+            if (hit) out.normal = pose.getBasis() * out.normal;
+            return hit;
         }
         case EMPTY_SHAPE_PROXYTYPE: return false;
         default: break;
@@ -606,6 +672,8 @@ void PhysicsWorld::BuildShape(ColliderRecord& rec) {
             }
             hull->recalcLocalAabb();
             hull->optimizeConvexHull();
+            // Its faces, for exact ray tests (see RayHull).
+            hull->initializePolyhedralFeatures();
             shape = std::move(hull);
             break;
         }

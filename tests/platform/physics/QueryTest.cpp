@@ -304,3 +304,43 @@ TEST_F(Queries, TheFirstOfAGroupOfRaysIsWhatSeparateRaysFind) {
     EXPECT_GT(hits, 300);
     EXPECT_GT(firstMissed, 50);
 }
+
+// A hull is met by rays on the flat of its faces where the faces pushed out by its margin lie: a
+// cube's hull answers there as a box that much larger does (toward the edges it is rounded).
+TEST_F(Queries, AHullMeetsRaysOnItsFacesGrownByItsMargin) {
+    constexpr float kMargin = 0.04f;  // the physics library's margin for hulls
+    const Vec3 turn(10, 25, 0);
+    auto* cube = SceneObject::Create("cube");
+    cube->transform().SetEulerAngles(turn);
+    cube->AddComponent<MeshCollider>()->SetConvexPoints(
+        {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}});
+    auto* box = SceneObject::Create("box");
+    box->SetLayer(1);
+    box->transform().SetEulerAngles(turn);
+    box->AddComponent<BoxCollider>()->SetSize(Vec3(2.0f + 2.0f * kMargin));
+    Physics::SyncTransforms();
+    Scatter s;
+    int onFaces = 0, misses = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const Vec3 from = s.Point(Vec3(-4.0f), Vec3(4.0f));
+        const Vec3 dir = glm::normalize(s.Point(Vec3(-1.5f), Vec3(1.5f)) - from);
+        RaycastHit onHull, onBox;
+        const bool a = Physics::Raycast(from, dir, 10.0f, onHull, 1u << 0);
+        const bool b = Physics::Raycast(from, dir, 10.0f, onBox, 1u << 1);
+        if (!b) {
+            EXPECT_FALSE(a) << "ray " << i << " meets the hull outside the larger box";
+            ++misses;
+            continue;
+        }
+        const Vec3 local = glm::inverse(box->transform().rotation()) * onBox.point;
+        const int flat = int(std::fabs(local.x) < 1.0f - kMargin) + int(std::fabs(local.y) < 1.0f - kMargin) +
+                         int(std::fabs(local.z) < 1.0f - kMargin);
+        if (flat < 2) continue;  // toward an edge, where the hull is rounded
+        ++onFaces;
+        ASSERT_TRUE(a) << "ray " << i;
+        EXPECT_NEAR(onHull.distance, onBox.distance, 1e-4f) << "ray " << i;
+        EXPECT_GT(glm::dot(onHull.normal, onBox.normal), 0.999f) << "ray " << i;
+    }
+    EXPECT_GT(onFaces, 800);
+    EXPECT_GT(misses, 50);
+}
